@@ -9,6 +9,7 @@
 #include "common/AmountWords.h"
 #include "common/PickLangText.h"
 #include "common/SetupData.h"
+#include "domain/billing/InvoiceFigures.h"
 #include "platform/dataset/Field.h"
 #include "platform/report/MemoryDataSource.h"
 #include "toolkit/VelDialogs.h"
@@ -103,6 +104,9 @@ bool TRep503::loadReceipt(const QString &templateName, int voucherCount)
         return false;
     m_report.setVariable(QStringLiteral("RecordCount"), QString::number(db2.RecordCount()));
     m_report.setVariable(QStringLiteral("CollectVoucherCount"), QString::number(voucherCount));
+    // What the rounding of the invoice's totals added to its net, its own
+    // line under the invoice's lines so that they add up to the net.
+    m_report.setVariable(QStringLiteral("Rounding"), linesRounding().toPlainString());
     const AmountInWords::CurrencyNames names = CurrencyWordsOf(CurrNames);
     const bool ar = arabic();
     const Currency amount = db1.FieldByName(QStringLiteral("Amount")).AsCurrency();
@@ -116,6 +120,18 @@ bool TRep503::loadReceipt(const QString &templateName, int voucherCount)
             text = qrText();
     };
     return true;
+}
+
+Currency TRep503::linesRounding()
+{
+    QVector<billing::LineMoney> lines;
+    const auto money = [this](const char *field) { return db2.FieldByName(QString::fromLatin1(field)).AsCurrency(); };
+    for (db2.First(); !db2.Eof(); db2.Next())
+        lines.push_back({db2.FieldByName(QStringLiteral("Qty")).AsInteger(), money("Unit_price"), money("Pat_disc"),
+                         money("Co_disc"), money("VAT_Ratio"), money("VAT_B")});
+    db2.First();
+    return billing::NetRounding(lines, db1.FieldByName(QStringLiteral("Total_Cost")).AsCurrency(),
+                                db1.FieldByName(QStringLiteral("Pat_disc")).AsCurrency());
 }
 
 Currency TRep503::invoiceVat(int billType, int billId)
@@ -244,6 +260,7 @@ void designReceipt(const QString &templateName)
     report.setDataset(QStringLiteral("db2"), &db2);
     report.setVariable(QStringLiteral("RecordCount"), QStringLiteral("1"));
     report.setVariable(QStringLiteral("CollectVoucherCount"), QStringLiteral("1"));
+    report.setVariable(QStringLiteral("Rounding"), QStringLiteral("0"));
     for (const char *name : {"AmountWordsAr", "CreditWordsAr", "AmountWordsEn", "CreditWordsEn"})
         report.setTextVariable(QString::fromLatin1(name), QString());
     report.context().beforePrint = [&](const ReportObject &object, QString &text) {

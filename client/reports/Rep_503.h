@@ -3,7 +3,9 @@
 // invoice's service lines ("db2", provider "Rep_503db2", reopened whenever
 // the receipt moves to another invoice), printed on the receipt printer
 // (Printer[1]) and receipt paper with a QR code of the invoice. Deleted
-// vouchers are never part of a receipt.
+// vouchers are never part of a receipt. Under the lines a "Rounding" line
+// (variable Rounding, shown when not 0) holds what the rounding of the
+// invoice's totals added to its net, so the lines and it add up to the net.
 //
 // The three print procedures check the Open right of Rep_503 with the shared
 // refusal (a silent abort after it). A receipt whose invoice cannot be found
@@ -53,6 +55,8 @@ private:
     void calcFields(ClientDataSet &ds);
     void openLines();
     Currency invoiceVat(int billType, int billId);
+    // billing::NetRounding of the receipt's invoice: its lines (db2) and header (db1).
+    Currency linesRounding();
 
     int m_contract = 0;
     int m_linesType = -1, m_linesId = -1;

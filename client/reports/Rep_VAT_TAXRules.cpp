@@ -1,17 +1,16 @@
 // The VAT report's SQL text.
 #include "client/reports/Rep_VAT_TAXRules.h"
 
+#include "domain/billing/InvoiceFigures.h"
+
 namespace RepVatTax {
 
 QString NetTotalCostItem(const TaxBaseSettings &settings)
 {
-    if (settings.beforeDeduction)
-        return QStringLiteral("Bills_a.Total_Cost - Bills_a.VAT_B As NetTotal_Cost, ");
-    if (settings.afterDeduction)
-        return QStringLiteral("Bills_a.Total_Cost - Bills_a.VAT_B - Bills_a.Pat_disc As NetTotal_Cost, ");
-    if (settings.onBear)
-        return QStringLiteral("Bills_a.Total_Cost - Bills_a.VAT_B - Bills_a.Co_disc As NetTotal_Cost, ");
-    return {};
+    const QString net =
+        billing::NetBeforeVatSql(billing::VatBaseOf(settings.beforeDeduction, settings.afterDeduction, settings.onBear),
+                                 QStringLiteral("Bills_a"));
+    return net.isEmpty() ? QString() : net + QStringLiteral(" As NetTotal_Cost, ");
 }
 
 QString Filter(const VatQueryInputs &inputs)

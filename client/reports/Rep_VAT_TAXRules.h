@@ -1,8 +1,12 @@
 // The VAT report's SQL text without a window: the bills of a period with
 // their VAT, for all, company or normal patients, optionally of one clinic,
-// and a net-cost column NetTotal_Cost that follows the first tax-base setting
-// that is on (270 before deduction, 271 after the patient's discount, 272 on
-// the company's bear); with none on the column is left out. Deleted bills are
+// and a net-cost column NetTotal_Cost ("Net before VAT"), the net the VAT
+// was computed on by the first tax-base setting that is on (270 before
+// deduction, 271 after the lines' discounts, 272 on the company's bear),
+// summed from the bill's lines (billing::NetBeforeVatSql): a discount typed
+// on the header, which the VAT was not reduced by, and the rounding of the
+// total stay out of it, so it times the VAT ratio is the VAT. With none on
+// the column is left out. Deleted bills are
 // selected too: the template marks them and leaves them out of its totals.
 #pragma once
 

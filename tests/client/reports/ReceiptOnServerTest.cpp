@@ -68,6 +68,17 @@ TEST_F(ReceiptOnServer, FirstPaymentPrintsToPdfWithTheInvoiceQrCode)
     EXPECT_TRUE(text.contains(QStringLiteral("105.00"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("40.25"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("90.00"))) << text.toStdString();
+    // The total 155.25 rounded up to 156: the 0.75 its own line, so that the
+    // lines (105 and 40.25) and it come to the net of 146.
+    const QStringList printed = text.split(u'\n');
+    const auto lineWith = [&](const QString &label) {
+        for (const QString &l : printed)
+            if (l.simplified().startsWith(label + u' '))
+                return l.simplified();
+        return QString();
+    };
+    EXPECT_TRUE(lineWith(QStringLiteral("Rounding")).endsWith(QStringLiteral("0.75"))) << text.toStdString();
+    EXPECT_TRUE(lineWith(QStringLiteral("Net")).endsWith(QStringLiteral("146.00"))) << text.toStdString();
     EXPECT_TRUE(text.simplified().contains(AmountToEnglishWords(Currency(146)).simplified())) << text.toStdString();
 
     // The QR code as printed: rasterise the PDF and read it back.
@@ -162,6 +173,7 @@ TEST_F(ReceiptOnServer, CompanyReceiptShowsItsContractAndLeavesDeletedVouchersOu
     // The patient's own discount has a row of its own, so the summary adds up.
     EXPECT_TRUE(all.contains(QStringLiteral("Patient discount"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("150.00")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Rounding"))) << "nothing rounded, no rounding line";
 }
 
 TEST_F(ReceiptOnServer, InvoiceWhoseVouchersAreAllDeletedStillPrintsWithNothingReceived)

@@ -12,6 +12,7 @@
 #include "client/reports/ReportDialogRules.h"
 #include "client/reports/ReportFilter.h"
 #include "client/reports/ReportTitles.h"
+#include "domain/billing/InvoiceFigures.h"
 #include "platform/report/Report.h"
 #include "tests/client/reports/ReportDates.h"
 
@@ -200,9 +201,15 @@ TEST(VatReportQuery, FilterOverPatientKindAndClinicBox)
 
 TEST(VatReportQuery, NetTotalCostFollowsTheFirstTaxSettingThatIsOn)
 {
-    const QString before = QStringLiteral("Bills_a.Total_Cost - Bills_a.VAT_B As NetTotal_Cost, ");
-    const QString after = QStringLiteral("Bills_a.Total_Cost - Bills_a.VAT_B - Bills_a.Pat_disc As NetTotal_Cost, ");
-    const QString bear = QStringLiteral("Bills_a.Total_Cost - Bills_a.VAT_B - Bills_a.Co_disc As NetTotal_Cost, ");
+    const auto item = [](billing::VatBase base) {
+        return billing::NetBeforeVatSql(base, QStringLiteral("Bills_a")) + QStringLiteral(" As NetTotal_Cost, ");
+    };
+    const QString before = item(billing::VatBase::BeforeDeduction);
+    const QString after = item(billing::VatBase::AfterDeduction);
+    const QString bear = item(billing::VatBase::OnBear);
+    EXPECT_TRUE(before.contains(QStringLiteral("Sum(vb.Unit_price * vb.Qty)"))) << before.toStdString();
+    EXPECT_TRUE(after.contains(QStringLiteral("Sum(vb.Unit_price * vb.Qty - vb.Pat_disc)"))) << after.toStdString();
+    EXPECT_TRUE(bear.contains(QStringLiteral("Sum(vb.Unit_price * vb.Qty - vb.Co_disc)"))) << bear.toStdString();
     struct Case
     {
         TaxBaseSettings settings;
@@ -237,7 +244,8 @@ TEST(VatReportQuery, TheWholeSqlText)
     const VatQueryInputs inputs{{20240305, 20240305}, true, QStringLiteral("42"), PatientKind::Normal};
     EXPECT_EQ(RepVatTax::Sql(inputs, {}), head + tail);
     EXPECT_EQ(RepVatTax::Sql(inputs, {false, true, true}),
-              head + QStringLiteral("Bills_a.Total_Cost - Bills_a.VAT_B - Bills_a.Pat_disc As NetTotal_Cost, ") + tail);
+              head + billing::NetBeforeVatSql(billing::VatBase::AfterDeduction, QStringLiteral("Bills_a"))
+                  + QStringLiteral(" As NetTotal_Cost, ") + tail);
 }
 
 TEST(ReportCatalogueTables, TreeMembersAndScreenKeysAgree)

@@ -1,8 +1,10 @@
 // The VAT report against the application server on loopback: a day with a
-// normal bill A (156, VAT 20.25, patient discount 10), a company bill B
-// (135, no VAT, patient discount 10) and a voided bill C (100, VAT 15). All
-// three are in the dataset; the rendered report lists C marked voided and
-// leaves it out of its totals; the net before VAT follows the tax settings;
+// normal bill A (lines 100 less 10 and 35, VAT 20.25 before deduction, its
+// total 155.25 rounded up to 156), a company bill B (135 less a patient
+// discount of 10, no VAT) and a voided bill C (85 and VAT 15). All three are
+// in the dataset; the rendered report lists C marked voided and leaves it out
+// of its totals; the net before VAT is the lines' net of the tax setting,
+// without the rounding of A's total;
 // the PDF and spreadsheet exports hold the same figures; the workbook and
 // rich-text exports of three days read back with exact money, the totals
 // row and Arabic read right to left. A failed dataset or
@@ -42,11 +44,14 @@ protected:
             return;
         // Bill A is the money check's invoice 1 of 5 March 2024.
         exec({QStringLiteral(
-            "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, Cust_id, "
-            "Total_Cost, Co_disc, Pat_disc, Amount, User_id, VAT_B, Deleted) Values "
-            "(2, 1, 20240305, 1100, 43, 42, 5001, 135, 0, 10, 125, @U, 0, 0), "
-            "(1, 2, 20240305, 1200, 43, 7, 5001, 100, 0, 0, 0, @U, 15, 1), "
-            "(1, 3, 20240306, 900, 43, 42, 5001, 80, 0, 0, 80, @U, 10.43, 0)")});
+                  "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, Cust_id, "
+                  "Total_Cost, Co_disc, Pat_disc, Amount, User_id, VAT_B, Deleted) Values "
+                  "(2, 1, 20240305, 1100, 43, 42, 5001, 135, 0, 10, 125, @U, 0, 0), "
+                  "(1, 2, 20240305, 1200, 43, 7, 5001, 100, 0, 0, 0, @U, 15, 1), "
+                  "(1, 3, 20240306, 900, 43, 42, 5001, 80, 0, 0, 80, @U, 10.43, 0)"),
+              QStringLiteral("Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id, Qty, Unit_price, Pat_disc, "
+                             "VAT_Ratio, VAT_B) Values (2, 1, 1, 912, 1, 135, 10, 0, 0), "
+                             "(1, 2, 1, 911, 1, 85, 0, 17.6471, 15), (1, 3, 1, 911, 1, 69.57, 0, 15, 10.43)")});
     }
 
     // The dialog as the browser shows it, for the day of the three bills.
@@ -89,14 +94,14 @@ TEST_F(VatReportOnServer, VoidedBillsAreListedMarkedAndLeftOutOfTheTotals)
         deleted += db.FieldByName(QStringLiteral("Deleted")).AsBoolean() ? 1 : 0;
     }
     EXPECT_EQ(vat, *Currency::parse(u"35.25"));
-    EXPECT_EQ(net, *Currency::parse(u"355.75")); // 135.75 + 135 + 85 before the voided one is left out
+    EXPECT_EQ(net, Currency(355)); // 135 + 135 + 85 before the voided one is left out
     EXPECT_EQ(deleted, 1);
 
     const QStringList lines = texts(outputs[0].pages).split(u'\n');
     const QString all = lines.join(u'\n');
     EXPECT_TRUE(lines.contains(QStringLiteral("Voided")));
     EXPECT_EQ(lines.count(QStringLiteral("Voided")), 1);
-    for (const char *figure : {"20.25", "291.00", "20.00", "271.00", "270.75"})
+    for (const char *figure : {"20.25", "291.00", "20.00", "271.00", "270.00"})
         EXPECT_TRUE(lines.contains(QString::fromLatin1(figure))) << figure << "\n" << all.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("Net before VAT")));
     EXPECT_TRUE(all.contains(QStringLiteral("Tue. 5 March, 2024"))); // the T1 title
@@ -109,7 +114,7 @@ TEST_F(VatReportOnServer, VoidedBillsAreListedMarkedAndLeftOutOfTheTotals)
     ASSERT_TRUE(dialog->report.exportSpreadsheet(sheet)) << dialog->report.errorText().toStdString();
     const QString pdfText = PrintsOnServer::pdfText(pdf);
     const QString sheetText = fileText(sheet);
-    for (const char *figure : {"20.25", "291.00", "271.00", "270.75", "Voided"}) {
+    for (const char *figure : {"20.25", "291.00", "271.00", "270.00", "Voided"}) {
         EXPECT_TRUE(pdfText.contains(QString::fromLatin1(figure))) << figure;
         EXPECT_TRUE(sheetText.contains(QString::fromLatin1(figure))) << figure;
     }
@@ -122,9 +127,9 @@ TEST_F(VatReportOnServer, NetBeforeVatFollowsTheTaxSettings)
         bool before, after, bear;
         const char *total; // nullptr: no column
     };
-    const Case cases[] = {{false, true, false, "250.75"},
-                          {false, true, true, "250.75"},
-                          {false, false, true, "270.75"},
+    const Case cases[] = {{false, true, false, "250.00"},
+                          {false, true, true, "250.00"},
+                          {false, false, true, "270.00"},
                           {false, false, false, nullptr}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.total ? c.total : "none");
@@ -219,7 +224,9 @@ TEST_F(VatReportOnServer, WorkbookAndRichTextOfThreeDaysKeepTheMoneyExact)
     exec(
         {QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, Cust_id, "
                         "Total_Cost, Co_disc, Pat_disc, Amount, User_id, VAT_B, Deleted) Values "
-                        "(1, 4, 20240307, 1000, 43, 42, 5001, 0.3, 0.2, 0.1, 0, @U, 0, 0)")});
+                        "(1, 4, 20240307, 1000, 43, 42, 5001, 0.3, 0.2, 0.1, 0, @U, 0, 0)"),
+         QStringLiteral("Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id, Qty, Unit_price, Co_disc, "
+                        "Pat_disc) Values (1, 4, 1, 912, 1, 0.3, 0.2, 0.1)")});
     for (const bool arabic : {false, true}) {
         SCOPED_TRACE(arabic ? "Arabic" : "English");
         Vel::SetAppRightToLeft(arabic);
@@ -299,7 +306,7 @@ TEST_F(VatReportOnServer, WorkbookAndRichTextOfThreeDaysKeepTheMoneyExact)
             int column;
             const char *value;
         } expected[] = {{Total, "371.3"}, {PatDisc, "20.1"}, {CoDisc, "0.2"},
-                        {NetCost, "351"}, {Vat, "30.68"},    {NetBeforeVat, "340.62"}};
+                        {NetCost, "351"}, {Vat, "30.68"},    {NetBeforeVat, "339.87"}};
         for (const auto &x : expected) {
             SCOPED_TRACE(x.column);
             const testsupport::SheetCell *c = sheet.cell(totals, x.column);
@@ -317,7 +324,7 @@ TEST_F(VatReportOnServer, WorkbookAndRichTextOfThreeDaysKeepTheMoneyExact)
         const QString text = testsupport::rtfText(file.readAll());
         const QStringList lines = text.split(u'\n');
         EXPECT_TRUE(lines.contains(captions.join(u'\t') + u'\t')) << text.left(1500).toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("\t371.30\t20.10\t0.20\t351.00\t30.68\t340.62\t")))
+        EXPECT_TRUE(text.contains(QStringLiteral("\t371.30\t20.10\t0.20\t351.00\t30.68\t339.87\t")))
             << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("05/03/2024\t1\t")));
         EXPECT_TRUE(text.contains(voided));
@@ -335,7 +342,7 @@ TEST_F(VatReportOnServer, WorkbookAndRichTextOfThreeDaysKeepTheMoneyExact)
         const qsizetype firstCaption = plainLines.indexOf(captions[0]);
         ASSERT_GE(firstCaption, 0) << plain.left(1500).toStdString();
         EXPECT_EQ(plainLines.mid(firstCaption, captions.size()), captions) << plain.left(1500).toStdString();
-        const QStringList totalFigures = {"371.30", "20.10", "0.20", "351.00", "30.68", "340.62"};
+        const QStringList totalFigures = {"371.30", "20.10", "0.20", "351.00", "30.68", "339.87"};
         const qsizetype totalsAt = plainLines.indexOf(totalFigures[0]);
         ASSERT_GE(totalsAt, 0) << plain.toStdString();
         EXPECT_EQ(plainLines.mid(totalsAt, totalFigures.size()), totalFigures);
@@ -350,8 +357,8 @@ TEST_F(VatReportOnServer, WorkbookAndRichTextOfThreeDaysKeepTheMoneyExact)
 // save box. Whatever the tax settings and whether the period has a voided
 // bill (a Status column empty on every row), each heading has its own cell
 // over its own column; each bill's "Patient's net" is its total less both
-// discounts and its "Net before VAT" its total less its VAT (and the discount
-// of the setting); each total is the sum of its column's bills that are not
+// discounts and its "Net before VAT" its lines' gross (less their discount
+// of the setting), the net its VAT was taken on; each total is the sum of its column's bills that are not
 // voided, and the bills are those the database holds for the period.
 TEST_F(VatReportOnServer, TheSpreadsheetHasAHeadingPerColumnAndItsTotalsAddUp)
 {
@@ -448,18 +455,16 @@ TEST_F(VatReportOnServer, TheSpreadsheetHasAHeadingPerColumnAndItsTotalsAddUp)
             };
             std::map<int, Currency> sums;
             QList<qint64> bills;
+            QList<Currency> nets;
             for (const auto &[row, cells] : sheet.rows) {
                 const testsupport::SheetCell *date = sheet.cell(row, 0);
                 if (row <= heading || !date || !date->number)
                     continue;
                 bills << sheet.cell(row, Bill)->value.toLongLong();
                 const Currency total = money(row, Total), pat = money(row, PatDisc), co = money(row, CoDisc);
-                const Currency vat = money(row, Vat);
                 EXPECT_EQ(money(row, PatientNet), total - pat - co) << "bill " << bills.back();
-                if (netBeforeVat > 0) {
-                    const Currency less = c.base == Base::After ? pat : c.base == Base::Bear ? co : Currency();
-                    EXPECT_EQ(money(row, netBeforeVat), total - vat - less) << "bill " << bills.back();
-                }
+                if (netBeforeVat > 0)
+                    nets << money(row, netBeforeVat);
                 const testsupport::SheetCell *mark = sheet.cell(row, status);
                 if (mark && mark->value == voided)
                     continue;
@@ -467,22 +472,35 @@ TEST_F(VatReportOnServer, TheSpreadsheetHasAHeadingPerColumnAndItsTotalsAddUp)
                     sums[column] += money(row, column);
             }
             // The bills the database holds for the period, voided ones included.
+            const QString less = c.base == Base::After  ? QStringLiteral(" - b.Pat_disc")
+                                 : c.base == Base::Bear ? QStringLiteral(" - b.Co_disc")
+                                                        : QString();
             const sql::SqlResult held = stored->execute(
-                QStringLiteral("Select Bill_id, Total_Cost, Deleted From Bills_a Where Bill_date Between ? And ? "
-                               "Order By Bill_date, Bill_type"),
+                QStringLiteral("Select a.Bill_id, a.Total_Cost, a.Deleted, (Select Sum(b.Unit_price * b.Qty%1) From "
+                               "Bills_b b Where b.Bill_type = a.Bill_type And b.Bill_id = a.Bill_id) From Bills_a a "
+                               "Where a.Bill_date Between ? And ? Order By a.Bill_date, a.Bill_type")
+                    .arg(less),
                 {c.from, c.to});
             ASSERT_TRUE(held.ok) << held.error.toStdString();
             QList<qint64> heldBills;
+            QList<Currency> heldNets;
             Currency heldTotal;
+            const auto moneyOf = [](const QVariant &v) {
+                return v.metaType() == QMetaType::fromType<Currency>()
+                           ? v.value<Currency>()
+                           : Currency::parse(v.toString()).value_or(Currency::fromUnits(-999999));
+            };
             for (const auto &r : held.rows) {
                 heldBills << r[0].toLongLong();
+                heldNets << moneyOf(r[3]);
                 if (!r[2].toBool())
-                    heldTotal += r[1].metaType() == QMetaType::fromType<Currency>()
-                                     ? r[1].value<Currency>()
-                                     : Currency::parse(r[1].toString()).value_or(Currency::fromUnits(-999999));
+                    heldTotal += moneyOf(r[1]);
             }
             EXPECT_EQ(bills, heldBills);
             EXPECT_EQ(sums[Total], heldTotal);
+            if (netBeforeVat > 0) {
+                EXPECT_EQ(nets, heldNets);
+            }
 
             const int totals = sheet.findRow(arabic ? QStringLiteral("الإجمالي بدون الملغاة")
                                                     : QStringLiteral("Total without voided bills"));
@@ -525,7 +543,7 @@ TEST_F(VatReportOnServer, ScreenshotsOfTheBrowserTheDialogAndThePreview)
         ASSERT_NO_FATAL_FAILURE(savePreviewOfOk(*dialog, QStringLiteral("Tax_rep"), lang));
         const QStringList lines = texts(outputs[0].pages).split(u'\n');
         EXPECT_TRUE(lines.contains(arabic ? QStringLiteral("ملغاة") : QStringLiteral("Voided")));
-        EXPECT_TRUE(lines.contains(QStringLiteral("270.75")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("270.00")));
     }
     EXPECT_NE(shots[0], shots[1]);
 }
