@@ -8,8 +8,10 @@
 #include "client/core/CommonClient.h"
 #include "client/core/DataModule.h"
 #include "client/core/RightsChecks.h"
+#include "common/AccountText.h"
 #include "common/AdminRights.h"
 #include "common/CurrentAccount.h"
+#include "common/ScreenRegistry.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/Field.h"
@@ -101,6 +103,7 @@ void TGroupDetails::openRow()
         if (m_groupId == 0)
             m_groupId = RemoteNextId(QStringLiteral("secUsers"), QStringLiteral("User_ID"), QString()).toInt();
         m_dbGr->Append();
+        m_unsaved = true;
         m_dbGr->FieldByName(QStringLiteral("User_id")).SetAsInteger(m_groupId);
         m_dbGr->FieldByName(QStringLiteral("Parent_id")).SetAsInteger(0);
         m_dbGr->FieldByName(QStringLiteral("Features")).SetAsInteger(AdminRightBits::NewGroupFeatures);
@@ -136,6 +139,18 @@ void TGroupDetails::Save()
     if (!ApplyAndRefresh(*m_dbGr, provider)) {
         openRow(); // the boxes keep what was typed
         throw SilentAbort();
+    }
+    if (m_unsaved) {
+        // Without rows the group would hold every screen: it gets one with
+        // no right for each.
+        TzSecUserInfo group;
+        group.User_id = m_groupId;
+        group.User_name = name;
+        UnpackAdminRights(rights->features(), group);
+        const std::optional<AccountTexts> texts = UserInfoToText(group, NewGroupRights(ScreenList()));
+        if (!texts || !SaveAccountOnServer(m_groupId, texts->userText, texts->rightsText))
+            throw SilentAbort();
+        m_unsaved = false;
     }
     if (!OverrideMembersRights(m_groupId))
         throw SilentAbort();

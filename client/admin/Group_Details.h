@@ -1,6 +1,8 @@
 // The group editor: a group's name and its six administrative rights, saved
 // to its secUsers row; saving hands the rights on to every member of the
-// group. A new group starts with every right.
+// group. A new group starts with no right: no administrative one, and a row
+// with no right for every registered screen (NewGroupRights), written with
+// its first save, so that it holds none until given one.
 #pragma once
 
 #include <QDialog>
@@ -19,7 +21,7 @@ public:
     explicit TGroupDetails(int groupId, QWidget *parent = nullptr);
     ~TGroupDetails() override;
 
-    // Reads the group's row (a new group gets a new row with every right).
+    // Reads the group's row (a new group gets a new row with no right).
     void Open();
 
     int GroupId() const { return m_groupId; }
@@ -38,6 +40,7 @@ private:
     void openRow();
 
     int m_groupId;
+    bool m_unsaved = false; // a new group whose screen rights are still to be written
     std::unique_ptr<ClientDataSet> m_dbGr;
     std::unique_ptr<AdminRightsBoxes> m_rights;
 };

@@ -3,6 +3,9 @@
 
 #include "domain/dates/DaySql.h"
 
+#include <QSet>
+#include <algorithm>
+
 PasswordEntry CheckPasswordEntry(bool newUser, const QString &password, const QString &confirmation)
 {
     if (password != confirmation)
@@ -46,7 +49,31 @@ UserPrivilegeList RightsForEditor(const UserPrivilegeList &rights, const ScreenR
     return all;
 }
 
-UserPrivilegeList NewUserRights(const ScreenRegistry &registry)
+UserPrivilegeList NewUserRights(const UserPrivilegeList &groupRights, const ScreenRegistry &registry)
+{
+    UserPrivilegeList rights;
+    QSet<QString> listed;
+    for (const TScreen_List &screen : registry.entries()) {
+        const QString key = screen.Key.toLower();
+        listed.insert(key);
+        const auto held = std::find_if(groupRights.begin(), groupRights.end(),
+                                       [&](const TzSecUsersFormPreviliges &r) { return r.ScreenKey.toLower() == key; });
+        TzSecUsersFormPreviliges right{screen.Key, screen.ScreenNameA, screen.ScreenNameE, true, true, true, true};
+        if (held != groupRights.end()) {
+            right.CanOperate = held->CanOperate;
+            right.CanAdd = held->CanAdd;
+            right.CanEdit = held->CanEdit;
+            right.CanDel = held->CanDel;
+        }
+        rights.append(right);
+    }
+    for (const TzSecUsersFormPreviliges &r : groupRights)
+        if (!listed.contains(r.ScreenKey.toLower()))
+            rights.append(r);
+    return rights;
+}
+
+UserPrivilegeList NewGroupRights(const ScreenRegistry &registry)
 {
     UserPrivilegeList none;
     for (const TScreen_List &screen : registry.entries())

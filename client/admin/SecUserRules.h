@@ -53,11 +53,18 @@ TaskMenuItems TaskMenuFor(bool userNode, const TzSecUsersPreviliges &currentUser
 // when he has none (and so, by the rights rule, may do everything), every
 // registered screen with all four rights and the registry's own two titles.
 UserPrivilegeList RightsForEditor(const UserPrivilegeList &rights, const ScreenRegistry &registry);
-// The rights a new user starts with, whatever his group holds: every
-// registered screen listed with no right ticked, so he opens none until given
-// one, and no administrative right.
-UserPrivilegeList NewUserRights(const ScreenRegistry &registry);
-constexpr int NewUserFeatures = 0;
+// The screen rights a new user starts with: his group's. Every registered
+// screen is listed, with the group's four rights where the group has a row
+// for it and all four where it has none (the rights rule grants a screen
+// without a row, so a group without rows holds every right); a row of the
+// group for a screen not registered here follows as it is. His
+// administrative rights are the group's Features.
+UserPrivilegeList NewUserRights(const UserPrivilegeList &groupRights, const ScreenRegistry &registry);
+// The screen rights a new group starts with: every registered screen listed
+// with no right ticked, so that it holds none (a group saved without rows
+// would hold every right), and no administrative right
+// (AdminRightBits::NewGroupFeatures).
+UserPrivilegeList NewGroupRights(const ScreenRegistry &registry);
 // The four "All" boxes (open, add, edit, delete) as the grid holds them: each
 // ticked when every listed screen has that right, none for an empty list.
 std::array<bool, 4> RightsOnAll(const UserPrivilegeList &rights);

@@ -149,8 +149,10 @@ TUserDetails::TUserDetails(int userId, int groupId, QWidget *parent)
 void TUserDetails::Open()
 {
     fillDoctors();
+    const Account group = readAccount(m_groupId);
+    m_groupFeatures = PackAdminRights(group.user);
     openRow();
-    loadAccounts(m_groupId);
+    loadAccounts(group.user.User_name, group.rights);
     showRow();
 }
 
@@ -273,20 +275,18 @@ void TUserDetails::openRow()
     m_dbUser->Append();
     m_dbUser->FieldByName(QStringLiteral("User_id")).SetAsInteger(m_userId);
     m_dbUser->FieldByName(QStringLiteral("Parent_id")).SetAsInteger(m_groupId);
-    m_dbUser->FieldByName(QStringLiteral("Features")).SetAsInteger(NewUserFeatures);
+    m_dbUser->FieldByName(QStringLiteral("Features")).SetAsInteger(m_groupFeatures);
     m_dbUser->FieldByName(QStringLiteral("Doctor_id")).SetAsInteger(0);
     m_dbUser->FieldByName(QStringLiteral("IS_Analyzes")).SetAsInteger(0);
     m_dbUser->FieldByName(QStringLiteral("IS_Radiology")).SetAsInteger(0);
 }
 
-void TUserDetails::loadAccounts(int groupId)
+void TUserDetails::loadAccounts(const QString &groupName, const UserPrivilegeList &groupRights)
 {
-    const Account group = readAccount(groupId);
-    lbgroupName->setText(group.user.User_name);
-    // A stored user shows his own rights; a new one starts with none, whatever
-    // his group holds.
+    lbgroupName->setText(groupName);
+    // A stored user shows his own rights; a new one starts with his group's.
     fillRightsGrid(m_hasPassword ? RightsForEditor(readAccount(m_userId).rights, ScreenList())
-                                 : NewUserRights(ScreenList()));
+                                 : NewUserRights(groupRights, ScreenList()));
 }
 
 void TUserDetails::showRow()

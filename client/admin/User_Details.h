@@ -28,7 +28,8 @@ class TUserDetails : public QDialog
 {
 public:
     // For the user, or a new user in the group when userId is 0; a new user
-    // starts with no right at all (NewUserRights, NewUserFeatures).
+    // starts with his group's administrative and screen rights
+    // (NewUserRights).
     TUserDetails(int userId, int groupId, QWidget *parent = nullptr);
     ~TUserDetails() override;
 
@@ -70,7 +71,9 @@ private:
     void buildRightsGrid();
     void fillDoctors();
     void openRow();
-    void loadAccounts(int groupId);
+    // The group's name and the rights grid: the stored user's, or a new
+    // user's from his group's.
+    void loadAccounts(const QString &groupName, const UserPrivilegeList &groupRights);
     void showRow();
     void fillRightsGrid(const UserPrivilegeList &rights);
     // Ticks each "All" box as the grid holds its right.
@@ -79,6 +82,7 @@ private:
 
     int m_userId;
     int m_groupId;
+    int m_groupFeatures = 0; // the group's administrative rights, a new user's
     bool m_hasPassword; // the stored row has a password already
     std::unique_ptr<ClientDataSet> m_dbUser;
     std::unique_ptr<ClientDataSet> m_scrPerm;

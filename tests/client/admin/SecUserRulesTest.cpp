@@ -4,6 +4,7 @@
 // as the grid holds them), and the stored form of a password
 // as the server's own check reads it.
 #include "client/admin/SecUserRules.h"
+#include "common/AdminRights.h"
 #include "common/Permissions.h"
 
 #include <gtest/gtest.h>
@@ -63,17 +64,60 @@ TEST(SecUserRules, EditorListsOwnRightsOrEveryRegisteredScreen)
     EXPECT_EQ(RightsForEditor(own, registry), own);
 }
 
-TEST(SecUserRules, ANewUserStartsWithEveryScreenListedAndNoRight)
+// A new user starts with his group's rights as the rights rule reads them:
+// the group's row where it has one, every right on a screen it has no row
+// for (a group without rows holds all), its rows of unregistered screens as
+// they are. A new group starts with a row of no right for every screen.
+TEST(SecUserRules, ANewUserStartsWithHisGroupsRightsAndANewGroupWithNone)
 {
     ScreenRegistry registry;
     registry.addScreen(QStringLiteral("Front_Desk"), QStringLiteral("Front Desk"), QStringLiteral("الاستقبال"));
     registry.addScreen(QStringLiteral("User_Details"), QStringLiteral("Users"), QStringLiteral("المستخدمين"));
-    const UserPrivilegeList none = NewUserRights(registry);
-    ASSERT_EQ(none.size(), 2);
-    EXPECT_EQ(none[1], (TzSecUsersFormPreviliges{QStringLiteral("User_Details"), QStringLiteral("المستخدمين"),
-                                                 QStringLiteral("Users"), false, false, false, false}));
-    EXPECT_EQ(NewUserFeatures, 0);
-    // By the one rule the client and the server ask, he may do nothing there.
+    const auto held = [](const UserPrivilegeList &list) {
+        QStringList out;
+        for (const TzSecUsersFormPreviliges &r : list)
+            out << QStringLiteral("%1:%2%3%4%5")
+                       .arg(r.ScreenKey)
+                       .arg(int(r.CanOperate))
+                       .arg(int(r.CanAdd))
+                       .arg(int(r.CanEdit))
+                       .arg(int(r.CanDel));
+        return out.join(u' ');
+    };
+    const struct
+    {
+        const char *what;
+        UserPrivilegeList group;
+        const char *expected;
+    } cases[] = {
+        {"a group without rows", {}, "Front_Desk:1111 User_Details:1111"},
+        {"a row for each screen",
+         {{QStringLiteral("user_details"), {}, {}, true, false, true, false},
+          {QStringLiteral("Front_Desk"), {}, {}, false, false, false, false}},
+         "Front_Desk:0000 User_Details:1010"},
+        {"a row for one screen and one unregistered",
+         {{QStringLiteral("Front_Desk"), {}, {}, true, true, false, false},
+          {QStringLiteral("Old_Screen"), {}, {}, true, false, false, false}},
+         "Front_Desk:1100 User_Details:1111 Old_Screen:1000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const UserPrivilegeList rights = NewUserRights(c.group, registry);
+        EXPECT_EQ(held(rights), QString::fromLatin1(c.expected));
+        // He may do on each screen what his group may.
+        for (const char *key : {"Front_Desk", "User_Details"})
+            for (const char *action : {"Open", "Add", "Edit", "Delete"})
+                EXPECT_EQ(HasPermission(rights, QString::fromLatin1(key), QString::fromLatin1(action)),
+                          HasPermission(c.group, QString::fromLatin1(key), QString::fromLatin1(action)))
+                    << key << " " << action;
+    }
+    EXPECT_EQ(NewUserRights({}, registry)[1],
+              (TzSecUsersFormPreviliges{QStringLiteral("User_Details"), QStringLiteral("المستخدمين"),
+                                        QStringLiteral("Users"), true, true, true, true}));
+
+    const UserPrivilegeList none = NewGroupRights(registry);
+    EXPECT_EQ(held(none), QStringLiteral("Front_Desk:0000 User_Details:0000"));
+    EXPECT_EQ(AdminRightBits::NewGroupFeatures, 0);
     for (const char *action : {"Open", "Add", "Edit", "Delete"}) {
         EXPECT_FALSE(HasPermission(none, u"Front_Desk", QString::fromLatin1(action))) << action;
         EXPECT_FALSE(HasPermission(none, u"User_Details", QString::fromLatin1(action))) << action;

@@ -1,7 +1,8 @@
 // The users-and-groups screens against the real server on loopback: a new
 // user logs in with the password given while neither the password nor its
 // hash ever reaches the client, the password and name rules of a save, a new
-// password replacing the old one, a new user starting with no right,
+// password replacing the old one, a new user starting with his group's
+// rights and a new group with none,
 // the tree's menu and deletions, the group editor handing its rights to the
 // members, a save the server refuses reported as such, and the rights grid
 // naming the screens in the interface language.
@@ -181,7 +182,10 @@ TEST_F(UsersAndGroups, ANewPasswordTypedInTheEditorReplacesTheOldOne)
         relay->received().contains(storedHash(QStringLiteral("Admin")).split(QLatin1Char('$')).value(3).toUtf8()));
 }
 
-TEST_F(UsersAndGroups, ANewUserStartsWithNoRightWhateverHisGroupHoldsAndSavesTheGrid)
+// A new user starts with his group's rights: a group with Features 36 and
+// rows for two screens gives "Add/edit user" and "View user log" ticked and
+// those screens' rights, and the grid saved holds what was ticked on it.
+TEST_F(UsersAndGroups, ANewUserStartsWithHisGroupsRightsAndSavesTheGrid)
 {
     ScreenRegistryScope screens;
     AddScreen(QStringLiteral("Front_Desk"), QStringLiteral("Front Desk"), QStringLiteral("استقبال المرضى"));
@@ -192,32 +196,46 @@ TEST_F(UsersAndGroups, ANewUserStartsWithNoRightWhateverHisGroupHoldsAndSavesThe
     run(QStringLiteral("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (1, 2, 'Rep_503', 1)"));
     TUserDetails editor(0, 1);
     editor.Open();
-    EXPECT_EQ(editor.rights->features(), 0); // not the group's 36
+    EXPECT_EQ(editor.rights->features(), 36) << "the group's";
+    const char *adminRights[] = {"add/edit group", "delete group",     "add/edit user",
+                                 "delete user",    "edit permissions", "view user log"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(editor.rights->boxes[i]->isChecked(), i == 2 || i == 5) << adminRights[i];
     ASSERT_EQ(editor.dbScrPerm().RecordCount(), 2);
+    QStringList grid;
     for (editor.dbScrPerm().First(); !editor.dbScrPerm().Eof(); editor.dbScrPerm().Next()) {
+        QString row = editor.dbScrPerm().FieldByName(QStringLiteral("Sec_name")).AsString() + u':';
         for (const char *right : {"CanOperate", "CanAdd", "CanEdit", "CanDelete"})
-            EXPECT_FALSE(editor.dbScrPerm().FieldByName(QString::fromLatin1(right)).AsBoolean()) << right;
+            row += editor.dbScrPerm().FieldByName(QString::fromLatin1(right)).AsBoolean() ? u'1' : u'0';
+        grid << row;
     }
-    for (TvelCheckBox *all : {editor.xOperateAll, editor.xAddAll, editor.xEditAll, editor.xDeleteAll})
-        EXPECT_FALSE(all->isChecked()) << all->objectName().toStdString();
-
-    editor.xOperateAll->click(); // ticks Open on every screen
+    EXPECT_EQ(grid, (QStringList{QStringLiteral("Front_Desk:1111"), QStringLiteral("Rep_503:1000")}));
     EXPECT_TRUE(editor.xOperateAll->isChecked());
+    EXPECT_FALSE(editor.xAddAll->isChecked() || editor.xEditAll->isChecked() || editor.xDeleteAll->isChecked());
+
     editor.dbScrPerm().Last();
     editor.G->SetSelectedIndex(3); // Edit of Rep_503
     RunGuarded([&] { editor.ToggleSelectedRight(); });
-    EXPECT_FALSE(editor.xEditAll->isChecked()) << "Front Desk has no Edit";
     editor.xUser_name->setText(QStringLiteral("Lab One"));
     editor.xUser_pass->setText(QStringLiteral("lab-pass"));
     editor.xpass->setText(QStringLiteral("lab-pass"));
     ASSERT_TRUE(save(editor)) << messages.lastText().toStdString();
     const int id = editor.UserId();
-    EXPECT_EQ(count(QStringLiteral("Select Features From secUsers Where User_id = ?"), {id}), 0);
+    EXPECT_EQ(count(QStringLiteral("Select Features From secUsers Where User_id = ?"), {id}), 36);
     EXPECT_EQ(
         count(QStringLiteral("Select Features From secUsersList Where User_id = ? And Sec_name = 'Front_Desk'"), {id}),
-        1);
+        15);
     EXPECT_EQ(
         count(QStringLiteral("Select Features From secUsersList Where User_id = ? And Sec_name = 'Rep_503'"), {id}), 5);
+
+    // A screen the group has no row for it holds by the rights rule, and so does he.
+    AddScreen(QStringLiteral("Rep_411"), QStringLiteral("Report 411"), QStringLiteral("تقرير 411"));
+    TUserDetails another(0, 1);
+    another.Open();
+    ASSERT_EQ(another.dbScrPerm().RecordCount(), 3);
+    ASSERT_TRUE(another.dbScrPerm().Locate(QStringLiteral("Sec_name"), QStringLiteral("Rep_411")));
+    for (const char *right : {"CanOperate", "CanAdd", "CanEdit", "CanDelete"})
+        EXPECT_TRUE(another.dbScrPerm().FieldByName(QString::fromLatin1(right)).AsBoolean()) << right;
 }
 
 TEST_F(UsersAndGroups, TreeMenuAndDeletions)
@@ -380,15 +398,24 @@ TEST_F(UsersAndGroups, TheRightsGridNamesTheScreensInTheInterfaceLanguage)
 
 namespace {
 
-// Runs `handle` on the user editor once it is the modal window.
-void onUserEditor(std::function<void(TUserDetails &)> handle)
+// Runs `handle` on the editor of class `Editor` once it is the modal window.
+template <class Editor>
+void onEditor(std::function<void(Editor &)> handle)
 {
     QTimer::singleShot(10, [handle] {
-        auto *editor = dynamic_cast<TUserDetails *>(QApplication::activeModalWidget());
+        auto *editor = dynamic_cast<Editor *>(QApplication::activeModalWidget());
         if (!editor)
-            return onUserEditor(handle);
+            return onEditor<Editor>(handle);
         handle(*editor);
     });
+}
+void onUserEditor(std::function<void(TUserDetails &)> handle)
+{
+    onEditor<TUserDetails>(std::move(handle));
+}
+void onGroupEditor(std::function<void(TGroupDetails &)> handle)
+{
+    onEditor<TGroupDetails>(std::move(handle));
 }
 
 // Clicks the cell of the rights grid at `row` and `column` (1 Open .. 4 Delete).
@@ -428,12 +455,14 @@ QList<bool> allBoxes(const TUserDetails &editor)
 
 } // namespace
 
-// A new clinic's administrator adds a user on the users screen, by mouse and
-// keys, in either language, to a group that holds every right: the user
-// starts with no administrative right and no screen right ticked, the "All"
-// boxes following the grid as it is ticked and unticked; once saved, the
-// database holds not one right of his, he logs in and opens no screen, and
-// the one right given to him later is the only one he holds.
+// A new clinic's administrator adds a group and then a user in it on the
+// users screen, by mouse and keys, in either language: the group is stored
+// with no administrative right and a row with no right for every screen (a
+// group without rows would hold every one); the user starts with his group's
+// rights, so none is ticked, the "All" boxes following the grid as it is
+// ticked and unticked; once saved, the database holds not one right of his,
+// he logs in and opens no screen, and the one right given to him later is
+// the only one he holds.
 TEST_F(UsersAndGroups, ANewUserMadeOnTheScreenHoldsNoRightUntilGivenOne)
 {
     ToolkitStart::run();
@@ -474,13 +503,43 @@ TEST_F(UsersAndGroups, ANewUserMadeOnTheScreenHoldsNoRightUntilGivenOne)
         TGroupsUsersSec tree;
         tree.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
-        ASSERT_TRUE(tree.Tree->SelectNodeByKey(1));
-        const QRect group = tree.Tree->visualRect(tree.Tree->currentIndex());
-        ASSERT_TRUE(tree.Tree->SelectNodeByKey(2));
-        QTest::mouseClick(tree.Tree->viewport(), Qt::LeftButton, {}, group.center());
-        QTest::mouseClick(tree.btnTask, Qt::LeftButton);
-        ASSERT_TRUE(tree.TaskM->isVisible());
-        ASSERT_TRUE(tree.mAdduser->isVisible()) << "the group's node is the one clicked";
+        // The task menu of the node `key`, clicked.
+        const auto menuOf = [&](int key) {
+            ASSERT_TRUE(tree.Tree->SelectNodeByKey(key));
+            const QRect node = tree.Tree->visualRect(tree.Tree->currentIndex());
+            ASSERT_TRUE(tree.Tree->SelectNodeByKey(2));
+            QTest::mouseClick(tree.Tree->viewport(), Qt::LeftButton, {}, node.center());
+            QTest::mouseClick(tree.btnTask, Qt::LeftButton);
+            ASSERT_TRUE(tree.TaskM->isVisible());
+            ASSERT_TRUE(tree.mAdduser->isVisible()) << "the group's node is the one clicked";
+        };
+
+        // The new group, named and saved in its dialog.
+        const QString groupName = arabic ? QStringLiteral("ممرضات الليل") : QStringLiteral("Night Nurses");
+        ASSERT_NO_FATAL_FAILURE(menuOf(1));
+        QStringList groupSeen;
+        onGroupEditor([&](TGroupDetails &dialog) {
+            int ticked = 0;
+            for (int i = 0; i < 6; ++i)
+                ticked += dialog.rights->boxes[i]->isChecked() ? 1 : 0;
+            groupSeen << QStringLiteral("ticked %1").arg(ticked);
+            QTest::mouseClick(dialog.xUser_name, Qt::LeftButton);
+            typeInto(dialog.xUser_name, groupName);
+            QTest::mouseClick(dialog.btnSave, Qt::LeftButton);
+            if (dialog.isVisible()) {
+                groupSeen << QStringLiteral("refused: ") + messages.lastText();
+                dialog.reject();
+            }
+        });
+        QTest::mouseClick(tree.TaskM, Qt::LeftButton, {}, tree.TaskM->actionGeometry(tree.mAddgroup).center());
+        EXPECT_EQ(groupSeen, QStringList{QStringLiteral("ticked 0")});
+        const int groupId = count(QStringLiteral("Select User_id From secUsers Where User_name = ?"), {groupName});
+        ASSERT_GT(groupId, 2);
+        EXPECT_EQ(count(QStringLiteral("Select Features From secUsers Where User_id = ?"), {groupId}), 0);
+        EXPECT_EQ(count(QStringLiteral("Select Count(*) From secUsersList Where User_id = ?"), {groupId}), keys.size())
+            << "every screen listed for the group";
+        EXPECT_EQ(heldRights(groupId), QStringList()) << "the new group holds no right";
+        ASSERT_NO_FATAL_FAILURE(menuOf(groupId));
 
         QStringList seen; // what the editor showed, checked after it closed
         onUserEditor([&](TUserDetails &editor) {
@@ -520,7 +579,8 @@ TEST_F(UsersAndGroups, ANewUserMadeOnTheScreenHoldsNoRightUntilGivenOne)
                                QStringLiteral("one off 0"), QStringLiteral("none 0 0")}));
 
         const int id = count(QStringLiteral("Select User_id From secUsers Where User_name = ?"), {name});
-        ASSERT_GT(id, 2);
+        ASSERT_GT(id, groupId);
+        EXPECT_EQ(count(QStringLiteral("Select Parent_id From secUsers Where User_id = ?"), {id}), groupId);
         EXPECT_EQ(count(QStringLiteral("Select Features From secUsers Where User_id = ?"), {id}), 0);
         EXPECT_EQ(count(QStringLiteral("Select Count(*) From secUsersList Where User_id = ?"), {id}), keys.size())
             << "every screen listed";
@@ -531,7 +591,7 @@ TEST_F(UsersAndGroups, ANewUserMadeOnTheScreenHoldsNoRightUntilGivenOne)
         EXPECT_EQ(heldRights(id), QStringList()) << "he opens no screen";
 
         // Reopened, the grid and its boxes show nothing ticked; one right given.
-        TUserDetails editor(id, 1);
+        TUserDetails editor(id, groupId);
         editor.Open();
         editor.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
