@@ -444,6 +444,8 @@ void SqlConnection::closeHandle()
     dropStatements();
     sqlite3_finalize(m_versionStmt);
     m_versionStmt = nullptr;
+    sqlite3_finalize(m_dataVersionStmt);
+    m_dataVersionStmt = nullptr;
     if (m_db)
         sqlite3_close_v2(m_db); // rolls back a transaction left open
     m_db = nullptr;
@@ -671,6 +673,22 @@ qint64 SqlConnection::schemaVersion()
     return version;
 }
 
+qint64 SqlConnection::othersCommitMark()
+{
+    if (!m_db)
+        return -1;
+    m_internal = true;
+    if (!m_dataVersionStmt)
+        sqlite3_prepare_v2(m_db, "PRAGMA data_version", -1, &m_dataVersionStmt, nullptr);
+    qint64 mark = -1;
+    if (m_dataVersionStmt && sqlite3_step(m_dataVersionStmt) == SQLITE_ROW)
+        mark = sqlite3_column_int64(m_dataVersionStmt, 0);
+    if (m_dataVersionStmt)
+        sqlite3_reset(m_dataVersionStmt);
+    m_internal = false;
+    return mark;
+}
+
 const SqlCatalog &SqlConnection::catalog()
 {
     if (!m_catalogLoaded)
@@ -767,6 +785,26 @@ SqlResult SqlConnection::sqliteFailure(int code)
 bool SqlConnection::chargeClientText(const QString &tsql, QString *why)
 {
     return !runsClientStatement() || CallMemory::take(tsql.size() * StatementBytesPerChar, why);
+}
+
+void SqlConnection::setStatementTrace(StatementTrace trace)
+{
+    m_trace = std::move(trace);
+    if (m_db)
+        sqlite3_trace_v2(m_db, m_trace ? SQLITE_TRACE_STMT : 0, m_trace ? &SqlConnection::traced : nullptr, this);
+}
+
+int SqlConnection::traced(unsigned kind, void *self, void *statement, void *text)
+{
+    // A trigger's statements come as "-- " and their text.
+    const char *sql = static_cast<const char *>(text);
+    if (kind != SQLITE_TRACE_STMT || (sql && std::strncmp(sql, "--", 2) == 0))
+        return 0;
+    char *expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(statement));
+    if (expanded)
+        static_cast<SqlConnection *>(self)->m_trace(expanded);
+    sqlite3_free(expanded);
+    return 0;
 }
 
 SqlResult SqlConnection::execute(const QString &tsql, const QVariantList &params)

@@ -274,6 +274,16 @@ public:
     };
     using StatementCheck = std::function<QString()>;
     void setStatementCheck(StatementCheck check) { m_statementCheck = std::move(check); }
+    // Hands `trace` the SQLite text of every statement this connection runs,
+    // its bound values written in (empty: none); the statements of triggers
+    // are not handed. For the benchmarks' replays of what a save ran.
+    using StatementTrace = std::function<void(const char *sql)>;
+    void setStatementTrace(StatementTrace trace);
+    // A mark that changes whenever another connection has committed to the
+    // file (SQLite's data version; this connection's own commits leave it
+    // as it is); -1 when it cannot be read. What this connection read stays
+    // true while the mark stays, but for what it wrote itself.
+    qint64 othersCommitMark();
     // While `*stop` is true every statement is stopped at once with an error
     // (the server is stopping); nullptr: never.
     void setStopFlag(std::shared_ptr<const std::atomic<bool>> stop);
@@ -409,8 +419,10 @@ private:
     static int progress(void *self);
     static int authorize(void *self, int action, const char *a, const char *b, const char *c, const char *d);
     int guardAccess(int action, const char *a, const char *b, const char *c, const char *d);
+    static int traced(unsigned kind, void *self, void *statement, void *text);
 
     sqlite3 *m_db = nullptr;
+    StatementTrace m_trace;
     QString m_file;
     QString m_dataFolder;
     QString m_lastError;
@@ -427,6 +439,7 @@ private:
     bool m_catalogLoaded = false;
     qint64 m_schemaVersion = -1;
     sqlite3_stmt *m_versionStmt = nullptr;
+    sqlite3_stmt *m_dataVersionStmt = nullptr;
     QHash<QString, SqlTranslation> m_cache;
     SqlTranslation m_uncachedTranslation; // the last of a text too long to keep
     QSet<QString> m_oneStatement; // texts isOneStatement found to be one statement

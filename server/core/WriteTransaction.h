@@ -111,6 +111,17 @@ public:
     // (empty at first): for a read that no save inside it changes, made once
     // however many saves it holds (the money saves' settings).
     std::any &kept(const char *name);
+    // What this outermost transaction keeps, taken out (for a next one on
+    // the same connection, while nothing it read can have changed), and
+    // given to it.
+    using Kept = std::map<QByteArray, std::any>;
+    Kept takeKept()
+    {
+        Kept out;
+        out.swap(m_kept);
+        return out;
+    }
+    void keep(Kept kept) { m_kept = std::move(kept); }
 
     // Of an Enclosing transaction: whether a transaction held inside it
     // committed, and whether one ended without commit.
@@ -135,7 +146,7 @@ private:
     bool m_savepointDone = false;
     bool m_innerCommitted = false;
     bool m_innerRolledBack = false;
-    std::map<QByteArray, std::any> m_kept;
+    Kept m_kept;
 };
 
 // Runs body(tx) inside a WriteTransaction and commits when it answers true.

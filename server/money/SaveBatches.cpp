@@ -175,6 +175,13 @@ void SaveBatches::lead(std::unique_lock<std::mutex> &lock)
 QString SaveBatches::runTransaction(std::unique_lock<std::mutex> &lock, std::deque<Save *> &ran)
 {
     WriteTransaction shared(*m_writer, WriteTransaction::Scope::Enclosing);
+    // What the transaction before kept (the settings) holds while no other
+    // connection has committed since: the saves write none of it.
+    const qint64 mark = shared.ok() ? m_writer->othersCommitMark() : -1;
+    if (mark >= 0 && mark == m_keptMark)
+        shared.keep(std::move(m_kept));
+    m_kept.clear();
+    m_keptMark = -1;
     lock.lock();
     if (!shared.ok()) {
         // Refused its turn (the queue's time-out, a rebuild's note, the
@@ -187,6 +194,10 @@ QString SaveBatches::runTransaction(std::unique_lock<std::mutex> &lock, std::deq
     lock.unlock();
     if (lost.isEmpty() && !shared.commit(&lost) && lost.isEmpty())
         lost = QStringLiteral("The saves could not be committed");
+    if (lost.isEmpty()) {
+        m_kept = shared.takeKept();
+        m_keptMark = mark;
+    }
     return lost; // the scope's end rolls back what was not committed
 }
 

@@ -31,6 +31,8 @@
 // own (the copier): no save's answer waits for one, even on a slow disk.
 #pragma once
 
+#include "server/core/WriteTransaction.h"
+
 #include <QString>
 #include <condition_variable>
 #include <deque>
@@ -121,4 +123,8 @@ private:
     bool m_closing = false;
     std::condition_variable m_copyWake;
     std::thread m_copier;
+    // What the last committed transaction kept, and the writer's mark of
+    // other connections' commits it was read under (used by the lead alone).
+    WriteTransaction::Kept m_kept;
+    qint64 m_keptMark = -1;
 };

@@ -2,7 +2,8 @@
 // keeps only its own work, one whose caller has gone is not run, a
 // transaction the engine ends answers every save made in it as not kept, and
 // a turn refused refuses every save waiting for it with the reason, and the
-// log starts over under a steady stream of saves.
+// log starts over under a steady stream of saves; what a transaction kept
+// serves the next one until another connection commits.
 #include "server/money/SaveBatches.h"
 
 #include "platform/sql/SqlConnection.h"
@@ -124,6 +125,40 @@ TEST_F(SaveBatchesTest, SavesThatWaitTogetherShareOneCommitAndEachKeepsOnlyItsOw
     // The same object serves every session of the file.
     QString error;
     EXPECT_EQ(SaveBatches::forConnection(*holder, &error), batches);
+}
+
+TEST_F(SaveBatchesTest, WhatATransactionKeptServesTheNextUntilAnotherConnectionCommits)
+{
+    // A save keeps its number in its transaction and tells what it found
+    // kept there (0: nothing).
+    const auto foundKept = [this](int id) {
+        int found = 0;
+        const QString answer = batches->run(note(id,
+                                                 [&found, id](WriteTransaction &tx) {
+                                                     std::any &kept = tx.kept("number");
+                                                     if (kept.has_value())
+                                                         found = std::any_cast<int>(kept);
+                                                     kept = id;
+                                                 }),
+                                            {});
+        EXPECT_TRUE(answer.isEmpty()) << answer.toStdString();
+        return found;
+    };
+    EXPECT_EQ(foundKept(1), 0);
+    EXPECT_EQ(foundKept(2), 1); // the writer's own commits leave it
+    ASSERT_TRUE(session->execute(QStringLiteral("Insert Into Notes (Id) Values (100)")).ok);
+    EXPECT_EQ(foundKept(3), 0); // another connection committed: read again
+    EXPECT_EQ(foundKept(4), 3);
+    // A transaction lost (the engine ended it) leaves nothing kept.
+    const QString lost = batches->run(note(5,
+                                           [](WriteTransaction &tx) {
+                                               tx.kept("number") = 5;
+                                               tx.connection().executeNative(QStringLiteral("ROLLBACK"));
+                                           }),
+                                      {});
+    EXPECT_TRUE(lost.startsWith(QStringLiteral("The save was not kept"))) << lost.toStdString();
+    EXPECT_EQ(foundKept(6), 0);
+    EXPECT_EQ(notes(), (QList<int>{1, 2, 3, 4, 6, 100}));
 }
 
 TEST_F(SaveBatchesTest, ASaveWhoseCallerGoesWhileItWaitsLeavesTheLine)
