@@ -9,8 +9,10 @@
 // patients of their own.
 //
 // Prints the microseconds of a save on each copy (the median of the rounds'
-// averages, and the thread's processor time) and their ratio. Target: the
-// busy day's save within 20 % of the fresh one's (ratio <= 1.2). Every save
+// averages, and the thread's processor time) and their ratios. Target: the
+// busy day's save within 20 % of the fresh one's in processor time (ratio
+// <= 1.2), which a loaded machine moves less than the wall-clock time
+// printed beside it (the saves wait on no one and on little disk). Every save
 // must succeed and every company invoice number be taken once (exit 1
 // otherwise). The first argument sets the saves of a round (default 200),
 // the second the rounds (default 5), the third the day's invoices (default
@@ -236,13 +238,13 @@ int main(int argc, char **argv)
         return median(v);
     };
     const double freshUs = medianOf(onFresh, &Round::us), busyUs = medianOf(onBusy, &Round::us);
-    const double ratio = busyUs / freshUs;
+    const double freshCpuUs = medianOf(onFresh, &Round::cpuUs), busyCpuUs = medianOf(onBusy, &Round::cpuUs);
+    const double ratio = busyCpuUs / freshCpuUs;
     std::printf("%d company saves a round, median of %d rounds in turns\n", count, roundCount);
-    std::printf("fresh database              %8.1f us a save (processor %.1f us)\n", freshUs,
-                medianOf(onFresh, &Round::cpuUs));
-    std::printf("%5d invoices of the day     %8.1f us a save (processor %.1f us)\n", dayInvoices, busyUs,
-                medianOf(onBusy, &Round::cpuUs));
-    std::printf("busy day / fresh %.2f (target <= %.1f): %s\n", ratio, Target, ratio <= Target ? "met" : "NOT met");
+    std::printf("fresh database              %8.1f us a save (processor %.1f us)\n", freshUs, freshCpuUs);
+    std::printf("%5d invoices of the day     %8.1f us a save (processor %.1f us)\n", dayInvoices, busyUs, busyCpuUs);
+    std::printf("busy day / fresh: processor %.2f (target <= %.1f): %s; wall clock %.2f\n", ratio, Target,
+                ratio <= Target ? "met" : "NOT met", busyUs / freshUs);
     const bool checked = numbersTakenOnce(*fresh, "fresh") && numbersTakenOnce(*busy, "busy day");
     return checked && ratio <= Target ? 0 : 1;
 }
