@@ -14,8 +14,12 @@
 #include <QJsonObject>
 #include <QUuid>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
+#include <time.h>
+#include <vector>
 
 namespace bench {
 
@@ -60,6 +64,40 @@ inline billing::InvoiceSaveAnswer SaveInvoiceInProcess(MoneySaves &saves, qint64
     SaveRequests::Take(&request, QStringLiteral("TMoneyService.SaveInvoice"), userId, &key, &why);
     saves.setRequest(key);
     return saves.SaveInvoice(r);
+}
+
+// Processor time of the calling thread, in seconds.
+inline double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The microseconds a save took, by the clock and in the thread's processor time.
+struct SaveTimes
+{
+    double us = 0;
+    double cpuUs = 0;
+};
+
+// Saves `requests` one after another through `saves` as SaveInvoiceInProcess
+// does; their times a save, or nullopt (the reason printed) when one fails.
+inline std::optional<SaveTimes> SaveTimed(MoneySaves &saves, qint64 userId,
+                                          const std::vector<billing::InvoiceSaveRequest> &requests)
+{
+    const double cpuStart = ThreadCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    for (const billing::InvoiceSaveRequest &r : requests) {
+        const billing::InvoiceSaveAnswer a = SaveInvoiceInProcess(saves, userId, r);
+        if (!a.ok()) {
+            std::fprintf(stderr, "save: %s\n", qPrintable(a.message));
+            return std::nullopt;
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double count = double(std::max<size_t>(1, requests.size()));
+    return SaveTimes{seconds * 1e6 / count, (ThreadCpuSeconds() - cpuStart) * 1e6 / count};
 }
 
 } // namespace bench

@@ -42,13 +42,6 @@ constexpr int PatientsPerRound = 40;
 constexpr qint64 DayPatientsFrom = 100000; // the busy day's patients, apart from the saves'
 constexpr double Target = 1.2;
 
-double threadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 int today()
 {
     const QDate d = QDate::currentDate();
@@ -148,32 +141,18 @@ billing::InvoiceSaveRequest companyInvoice(qint64 patient, int day)
     return r;
 }
 
-struct Round
-{
-    double us = 0;
-    double cpuUs = 0;
-};
-
 // Saves `count` company invoices of round `round`'s patients on `db`.
-bool saveRound(sql::SqlConnection &db, int round, int count, int day, std::vector<Round> &rounds)
+bool saveRound(sql::SqlConnection &db, int round, int count, int day, std::vector<bench::SaveTimes> &rounds)
 {
     const remote::SessionUser user = bench::InProcessAdmin();
     MoneySaves saves(db, user);
     std::vector<billing::InvoiceSaveRequest> requests;
     for (int i = 0; i < count; ++i)
         requests.push_back(companyInvoice(qint64(round) * PatientsPerRound + i % PatientsPerRound + 1, day));
-    const double cpuStart = threadCpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    for (const billing::InvoiceSaveRequest &r : requests) {
-        const billing::InvoiceSaveAnswer a = bench::SaveInvoiceInProcess(saves, user.id, r);
-        if (!a.ok()) {
-            std::fprintf(stderr, "save: %s\n", qPrintable(a.message));
-            return false;
-        }
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    rounds.push_back({seconds * 1e6 / count, (threadCpuSeconds() - cpuStart) * 1e6 / count});
-    return true;
+    const std::optional<bench::SaveTimes> t = bench::SaveTimed(saves, user.id, requests);
+    if (t)
+        rounds.push_back(*t);
+    return t.has_value();
 }
 
 double median(std::vector<double> v)
@@ -227,18 +206,19 @@ int main(int argc, char **argv)
     }
     if (!addBusyDay(*busy, day, dayInvoices))
         return 1;
-    std::vector<Round> onFresh, onBusy;
+    std::vector<bench::SaveTimes> onFresh, onBusy;
     for (int round = 0; round < roundCount; ++round)
         if (!saveRound(*fresh, round, count, day, onFresh) || !saveRound(*busy, round, count, day, onBusy))
             return 1;
-    const auto medianOf = [](const std::vector<Round> &rounds, double Round::*figure) {
+    const auto medianOf = [](const std::vector<bench::SaveTimes> &rounds, double bench::SaveTimes::*figure) {
         std::vector<double> v;
-        for (const Round &r : rounds)
+        for (const bench::SaveTimes &r : rounds)
             v.push_back(r.*figure);
         return median(v);
     };
-    const double freshUs = medianOf(onFresh, &Round::us), busyUs = medianOf(onBusy, &Round::us);
-    const double freshCpuUs = medianOf(onFresh, &Round::cpuUs), busyCpuUs = medianOf(onBusy, &Round::cpuUs);
+    const double freshUs = medianOf(onFresh, &bench::SaveTimes::us), busyUs = medianOf(onBusy, &bench::SaveTimes::us);
+    const double freshCpuUs = medianOf(onFresh, &bench::SaveTimes::cpuUs),
+                 busyCpuUs = medianOf(onBusy, &bench::SaveTimes::cpuUs);
     const double ratio = busyCpuUs / freshCpuUs;
     std::printf("%d company saves a round, median of %d rounds in turns\n", count, roundCount);
     std::printf("fresh database              %8.1f us a save (processor %.1f us)\n", freshUs, freshCpuUs);

@@ -50,13 +50,6 @@ namespace {
 
 constexpr int Patients = 40;
 
-double threadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 struct Best
 {
     double us = 1e18;
@@ -70,19 +63,12 @@ bool saveRound(sql::SqlConnection &conn, SaveBatches *batches, int round, int co
     const remote::SessionUser user = bench::InProcessAdmin();
     MoneySaves saves(conn, user);
     saves.setBatches(batches);
-    const std::vector<billing::InvoiceSaveRequest> requests = bench::InvoicesOf(round, count, Patients);
-    const double cpuStart = threadCpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    for (const billing::InvoiceSaveRequest &r : requests) {
-        const billing::InvoiceSaveAnswer a = bench::SaveInvoiceInProcess(saves, user.id, r);
-        if (!a.ok()) {
-            std::fprintf(stderr, "save: %s\n", qPrintable(a.message));
-            return false;
-        }
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    best.us = std::min(best.us, seconds * 1e6 / count);
-    best.cpuUs = std::min(best.cpuUs, (threadCpuSeconds() - cpuStart) * 1e6 / count);
+    const std::optional<bench::SaveTimes> t =
+        bench::SaveTimed(saves, user.id, bench::InvoicesOf(round, count, Patients));
+    if (!t)
+        return false;
+    best.us = std::min(best.us, t->us);
+    best.cpuUs = std::min(best.cpuUs, t->cpuUs);
     return true;
 }
 
@@ -220,7 +206,7 @@ sqlite3 *replayCopy(const QString &file, const QString &copy)
             sqlite3_finalize(stmt);
         return false;
     };
-    const double cpuStart = threadCpuSeconds();
+    const double cpuStart = bench::ThreadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (const std::vector<Statement> &save : recorded.saves) {
         if (!rawExec(db, "BEGIN IMMEDIATE"))
@@ -259,7 +245,7 @@ sqlite3 *replayCopy(const QString &file, const QString &copy)
         sqlite3_finalize(stmt);
     const double saves = double(std::max<size_t>(1, recorded.saves.size()));
     best.us = std::min(best.us, seconds * 1e6 / saves);
-    best.cpuUs = std::min(best.cpuUs, (threadCpuSeconds() - cpuStart) * 1e6 / saves);
+    best.cpuUs = std::min(best.cpuUs, (bench::ThreadCpuSeconds() - cpuStart) * 1e6 / saves);
     return true;
 }
 

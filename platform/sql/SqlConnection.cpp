@@ -659,16 +659,28 @@ void SqlConnection::loadCatalog()
     m_catalogLoaded = rc == SQLITE_DONE;
 }
 
+namespace {
+
+// The integer a one-row pragma answers, through a statement kept for it
+// (prepared at the first call); -1 when it cannot be read.
+qint64 readPragma(sqlite3 *db, sqlite3_stmt *&stmt, const char *pragma)
+{
+    if (!stmt)
+        sqlite3_prepare_v2(db, pragma, -1, &stmt, nullptr);
+    qint64 value = -1;
+    if (stmt && sqlite3_step(stmt) == SQLITE_ROW)
+        value = sqlite3_column_int64(stmt, 0);
+    if (stmt)
+        sqlite3_reset(stmt);
+    return value;
+}
+
+} // namespace
+
 qint64 SqlConnection::schemaVersion()
 {
     m_internal = true;
-    if (!m_versionStmt)
-        sqlite3_prepare_v2(m_db, "PRAGMA schema_version", -1, &m_versionStmt, nullptr);
-    qint64 version = -1;
-    if (m_versionStmt && sqlite3_step(m_versionStmt) == SQLITE_ROW)
-        version = sqlite3_column_int64(m_versionStmt, 0);
-    if (m_versionStmt)
-        sqlite3_reset(m_versionStmt);
+    const qint64 version = readPragma(m_db, m_versionStmt, "PRAGMA schema_version");
     m_internal = false;
     return version;
 }
@@ -678,13 +690,7 @@ qint64 SqlConnection::othersCommitMark()
     if (!m_db)
         return -1;
     m_internal = true;
-    if (!m_dataVersionStmt)
-        sqlite3_prepare_v2(m_db, "PRAGMA data_version", -1, &m_dataVersionStmt, nullptr);
-    qint64 mark = -1;
-    if (m_dataVersionStmt && sqlite3_step(m_dataVersionStmt) == SQLITE_ROW)
-        mark = sqlite3_column_int64(m_dataVersionStmt, 0);
-    if (m_dataVersionStmt)
-        sqlite3_reset(m_dataVersionStmt);
+    const qint64 mark = readPragma(m_db, m_dataVersionStmt, "PRAGMA data_version");
     m_internal = false;
     return mark;
 }
