@@ -55,6 +55,7 @@ protected:
     {
         first.reset();
         second.reset();
+        told.clear();
         file = home.file(name);
         QString error;
         first = SqlConnection::open(file, &error, true);
@@ -83,6 +84,16 @@ protected:
         ASSERT_EQ(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()), 0);
     }
 
+    // The log's keeper of `file`, looking only when asked (look()); what it
+    // tells of a lost file goes to `told`.
+    std::unique_ptr<sql::WalKeeper> keeper()
+    {
+        sql::WalKeeper::Limits limits;
+        limits.intervalMs = 0;
+        return std::make_unique<sql::WalKeeper>(file, limits, sql::WalKeeper::HeldBack{},
+                                                [this](const sql::WalKeeper::Kept &what) { told.push_back(what); });
+    }
+
     qlonglong count(SqlConnection &db)
     {
         const sql::SqlResult r = db.executeNative("Select Count(*) From T");
@@ -90,9 +101,23 @@ protected:
         return r.ok ? r.rows.first().value(0).toLongLong() : -1;
     }
 
+    // The rows of T in a copy of `source` made now, as a start after the
+    // process died finds it (no log beside it).
+    qlonglong countInCopy(const QString &source, const QString &name)
+    {
+        const QString copy = home.file(name);
+        QFile::remove(copy);
+        EXPECT_TRUE(QFile::copy(source, copy));
+        QString error;
+        const std::unique_ptr<SqlConnection> db = SqlConnection::open(copy, &error);
+        EXPECT_TRUE(db) << error.toStdString();
+        return db ? count(*db) : -1;
+    }
+
     testsupport::TempHome home;
     QString file;
     std::unique_ptr<SqlConnection> first, second;
+    std::vector<sql::WalKeeper::Kept> told;
 };
 
 } // namespace
@@ -245,14 +270,17 @@ TEST_F(LostFile, AFileGrowingWhileManyLookIsNeverTakenForCut)
     QFile grows(file);
     ASSERT_TRUE(grows.open(QIODevice::Append));
     const QByteArray page(4096, '\0');
+    // Each page added once the lookers looked as often: looks and growth
+    // interleave however loaded the machine.
     for (int i = 0; i < 3000; ++i) {
+        while (looks.load() < i)
+            std::this_thread::yield();
         ASSERT_EQ(grows.write(page), page.size());
         ASSERT_TRUE(grows.flush());
     }
     done = true;
     for (auto &t : lookers)
         t.join();
-    EXPECT_GT(looks.load(), 3000);
     EXPECT_EQ(cuts.load(), 0);
     EXPECT_FALSE(gate->lost());
 }
@@ -265,33 +293,22 @@ TEST_F(LostFile, TheLogsKeeperNoticesWithoutAWriteAndMakesTheHeldFileWhole)
         SCOPED_TRACE(replace ? "replaced" : "removed");
         ASSERT_NO_FATAL_FAILURE(make(replace ? QStringLiteral("Replaced.db") : QStringLiteral("Removed.db")));
         const std::shared_ptr<WriteGate> gate = WriteGate::forFile(file);
-        sql::WalKeeper::Limits limits;
-        limits.intervalMs = 0;
-        int kept = 0;
-        sql::WalKeeper keeper(file, limits, {}, [&kept](const sql::WalKeeper::Kept &what) {
-            ++kept;
-            EXPECT_TRUE(what.heldWhole);
-        });
+        const std::unique_ptr<sql::WalKeeper> keeper = this->keeper();
         // The rows are in the log, not yet in the database.
         ASSERT_GT(sql::WalKeeper::logBytes(file), 0);
-        EXPECT_FALSE(keeper.look().lost);
+        EXPECT_FALSE(keeper->look().lost);
         ASSERT_NO_FATAL_FAILURE(lose(replace));
-        EXPECT_TRUE(keeper.look().lost);
+        EXPECT_TRUE(keeper->look().lost);
         EXPECT_TRUE(gate->lost());
-        EXPECT_EQ(kept, 1);
-        EXPECT_TRUE(keeper.look().lost);
-        EXPECT_EQ(kept, 1) << "told once";
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told.front().heldWhole);
+        EXPECT_TRUE(keeper->look().lost);
+        EXPECT_EQ(told.size(), 1u) << "told once";
         EXPECT_EQ(second->executeNative("Insert Into T Values (51)").error, LostText);
 
         const QString held = heldOpenAs(file);
         ASSERT_FALSE(held.isEmpty()) << file.toStdString();
-        const QString copy = home.file(QStringLiteral("Copy.db"));
-        QFile::remove(copy);
-        ASSERT_TRUE(QFile::copy(held, copy));
-        QString error;
-        auto copied = SqlConnection::open(copy, &error);
-        ASSERT_TRUE(copied) << error.toStdString();
-        EXPECT_EQ(count(*copied), 50);
+        EXPECT_EQ(countInCopy(held, QStringLiteral("Copy.db")), 50);
     }
 }
 
@@ -307,14 +324,11 @@ TEST_F(LostFile, TheKeeperWritesTheHeldDatabaseBackToItsPathOrBesideTheFileThatT
         SCOPED_TRACE(replace ? "replaced" : "removed");
         ASSERT_NO_FATAL_FAILURE(make(replace ? QStringLiteral("Replaced.db") : QStringLiteral("Removed.db")));
         const std::shared_ptr<WriteGate> gate = WriteGate::forFile(file);
-        sql::WalKeeper::Limits limits;
-        limits.intervalMs = 0;
-        std::vector<sql::WalKeeper::Kept> told;
-        sql::WalKeeper keeper(file, limits, {}, [&told](const sql::WalKeeper::Kept &what) { told.push_back(what); });
+        const std::unique_ptr<sql::WalKeeper> keeper = this->keeper();
         ASSERT_TRUE(second->executeNative("Insert Into T Values (51)").ok);
         ASSERT_NO_FATAL_FAILURE(lose(replace));
-        EXPECT_TRUE(keeper.look().lost);
-        EXPECT_TRUE(keeper.look().lost);
+        EXPECT_TRUE(keeper->look().lost);
+        EXPECT_TRUE(keeper->look().lost);
         ASSERT_EQ(told.size(), 1u) << "told once";
         const sql::WalKeeper::Kept &kept = told.front();
         EXPECT_EQ(kept.fault, WriteGate::Fault::DatabaseGone);
@@ -353,13 +367,10 @@ TEST_F(LostFile, TheFoldersRenameLeavesNoCopyAndTheHeldFileWholeUnderItsNewName)
 {
     ASSERT_NO_FATAL_FAILURE(make(QStringLiteral("Folder/Moved.db")));
     const std::shared_ptr<WriteGate> gate = WriteGate::forFile(file);
-    sql::WalKeeper::Limits limits;
-    limits.intervalMs = 0;
-    std::vector<sql::WalKeeper::Kept> told;
-    sql::WalKeeper keeper(file, limits, {}, [&told](const sql::WalKeeper::Kept &what) { told.push_back(what); });
+    const std::unique_ptr<sql::WalKeeper> keeper = this->keeper();
     ASSERT_TRUE(second->executeNative("Insert Into T Values (51)").ok);
     ASSERT_TRUE(QDir(home.path()).rename(QStringLiteral("Folder"), QStringLiteral("Renamed")));
-    EXPECT_TRUE(keeper.look().lost);
+    EXPECT_TRUE(keeper->look().lost);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told.front().fault, WriteGate::Fault::DatabaseGone);
     EXPECT_TRUE(told.front().heldWhole);
@@ -380,24 +391,15 @@ TEST_F(LostFile, TheLogRemovedIsCopiedWholeIntoTheDatabaseFile)
 {
     ASSERT_NO_FATAL_FAILURE(make(QStringLiteral("LogRemoved.db")));
     const std::shared_ptr<WriteGate> gate = WriteGate::forFile(file);
-    sql::WalKeeper::Limits limits;
-    limits.intervalMs = 0;
-    std::vector<sql::WalKeeper::Kept> told;
-    sql::WalKeeper keeper(file, limits, {}, [&told](const sql::WalKeeper::Kept &what) { told.push_back(what); });
+    const std::unique_ptr<sql::WalKeeper> keeper = this->keeper();
     ASSERT_TRUE(second->executeNative("Insert Into T Values (51)").ok);
     ASSERT_TRUE(QFile::remove(file + QStringLiteral("-wal")));
-    EXPECT_TRUE(keeper.look().lost);
+    EXPECT_TRUE(keeper->look().lost);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told.front().fault, WriteGate::Fault::LogGone);
     EXPECT_TRUE(told.front().heldWhole);
     EXPECT_TRUE(told.front().copy.path.isEmpty());
-    // The file alone, as a start after the process died finds it.
-    const QString copy = home.file(QStringLiteral("Alone.db"));
-    ASSERT_TRUE(QFile::copy(file, copy));
-    QString error;
-    auto alone = SqlConnection::open(copy, &error);
-    ASSERT_TRUE(alone) << error.toStdString();
-    EXPECT_EQ(count(*alone), 51);
+    EXPECT_EQ(countInCopy(file, QStringLiteral("Alone.db")), 51);
 }
 
 // The file cut short: the pages cut off are gone, so the keeper copies
@@ -410,14 +412,11 @@ TEST_F(LostFile, ACutFileGetsNothingCopiedIntoItAndItsLogIsRenamedBeside)
     first->checkpointLog();
     ASSERT_TRUE(first->executeNative("Insert Into T Values (51)").ok);
     const std::shared_ptr<WriteGate> gate = WriteGate::forFile(file);
-    sql::WalKeeper::Limits limits;
-    limits.intervalMs = 0;
-    std::vector<sql::WalKeeper::Kept> told;
-    sql::WalKeeper keeper(file, limits, {}, [&told](const sql::WalKeeper::Kept &what) { told.push_back(what); });
+    const std::unique_ptr<sql::WalKeeper> keeper = this->keeper();
     const qint64 logBytes = sql::WalKeeper::logBytes(file);
     ASSERT_GT(logBytes, 0);
     ASSERT_EQ(::truncate(QFile::encodeName(file).constData(), 0), 0);
-    EXPECT_TRUE(keeper.look().lost);
+    EXPECT_TRUE(keeper->look().lost);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told.front().fault, WriteGate::Fault::DatabaseCut);
     EXPECT_FALSE(told.front().heldWhole);
