@@ -129,12 +129,6 @@ int ConnectionCounter::total() const
     return m_total;
 }
 
-bool ConnectionCounter::isKnown(const QString &address) const
-{
-    QMutexLocker lock(&m_mutex);
-    return knownLocked(address, steadyNowMs());
-}
-
 QString ConnectionCounter::UserRefusal(int perUser)
 {
     return QStringLiteral("The server is busy: the user has as many connections as one user may have (%1) | "

@@ -50,8 +50,6 @@ public:
     // known.
     bool carry(quint64 key, const QString &session, qint64 user, QString *why);
     int total() const;
-    // Whether `address` had a good login within knownMs.
-    bool isKnown(const QString &address) const;
 
     static QString UserRefusal(int perUser);
     static QString SessionRefusal(int perSession);
