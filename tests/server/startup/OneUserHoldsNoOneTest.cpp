@@ -76,7 +76,9 @@ qint64 peakMemoryKb()
 }
 
 // Saves a cash deposit of 10 on `c`'s session; empty when saved, else why not.
-QString saveDeposit(RemoteConnection &c)
+// `blanks` after the request's object (which the reader passes over) make it
+// a large message.
+QString saveDeposit(RemoteConnection &c, qsizetype blanks = 0)
 {
     finance::VoucherSaveRequest request;
     request.voucher.transType = finance::Deposit;
@@ -85,7 +87,8 @@ QString saveDeposit(RemoteConnection &c)
     request.voucher.payMethod = finance::Cash;
     const CallResult r =
         c.call(QStringLiteral("TMoneyService.SaveVoucher"),
-               {QString::fromUtf8(QJsonDocument(finance::toJson(request)).toJson(QJsonDocument::Compact))});
+               {QString::fromUtf8(QJsonDocument(finance::toJson(request)).toJson(QJsonDocument::Compact))
+                + QString(blanks, QLatin1Char(' '))});
     finance::VoucherSaveAnswer answer;
     QString error;
     if (r.ok && finance::fromJson(QJsonDocument::fromJson(r.result.toString().toUtf8()).object(), &answer, &error)
@@ -796,20 +799,8 @@ TEST_F(OneUserHoldsNoOne, AUsersLargeMessagesLeaveRoomForOthers)
     ASSERT_TRUE(testsupport::waitFor([&] { return server.server().largeMessageBytes() == 2 * 1024 * 1024; }, 20000))
         << "one of them holds its share, the other waits";
     // Another user's large message is read and answered meanwhile.
-    finance::VoucherSaveRequest request;
-    request.voucher.transType = finance::Deposit;
-    request.voucher.transDate = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toInt();
-    request.voucher.credits = Currency(10);
-    request.voucher.payMethod = finance::Cash;
-    QString text = QString::fromUtf8(QJsonDocument(finance::toJson(request)).toJson(QJsonDocument::Compact));
-    text.append(QString(1024 * 1024, QLatin1Char(' ')));
     const std::unique_ptr<RemoteConnection> cashier = server.connect(QStringLiteral("Admin"), 60000);
-    const CallResult r = cashier->call(QStringLiteral("TMoneyService.SaveVoucher"), {text});
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    finance::VoucherSaveAnswer answer;
-    QString error;
-    ASSERT_TRUE(finance::fromJson(QJsonDocument::fromJson(r.result.toString().toUtf8()).object(), &answer, &error));
-    EXPECT_TRUE(answer.ok()) << answer.message.toStdString();
+    EXPECT_EQ(saveDeposit(*cashier, 1024 * 1024).toStdString(), "");
     attackers.clear();
 
     // 2 MiB at about 64 KiB a second: above the least pace, not whole within
