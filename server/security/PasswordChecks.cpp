@@ -63,9 +63,10 @@ bool PasswordChecks::enter(Standing standing, const QString &name)
         return false;
     if (standing == Standing::Suspect && waitingOf(Standing::Suspect) >= m_places)
         return false;
-    const auto me = m_waiting.insert(m_waiting.end(), {m_nextNumber++, standing, name});
+    QWaitCondition turn;
+    const auto me = m_waiting.insert(m_waiting.end(), {m_nextNumber++, standing, name, &turn});
     while (next() != &*me)
-        m_freed.wait(&m_mutex);
+        turn.wait(&m_mutex);
     m_waiting.erase(me);
     ++m_running;
     ++m_byName[name];
@@ -73,8 +74,16 @@ bool PasswordChecks::enter(Standing standing, const QString &name)
         ++m_newRunning;
     if (standing == Standing::Suspect)
         ++m_suspectsRunning;
-    m_freed.wakeAll(); // the next may take another free place
+    wakeNext(); // it may take another free place
     return true;
+}
+
+void PasswordChecks::wakeNext()
+{
+    // Only the login that goes next is woken: a hundred waiting logins
+    // woken at every change would take turns on the lock for nothing.
+    if (const Waiting *w = next())
+        w->turn->wakeOne();
 }
 
 void PasswordChecks::leave(Standing standing, const QString &name)
@@ -88,7 +97,7 @@ void PasswordChecks::leave(Standing standing, const QString &name)
         --m_newRunning;
     if (standing == Standing::Suspect)
         --m_suspectsRunning;
-    m_freed.wakeAll();
+    wakeNext();
 }
 
 int PasswordChecks::running() const

@@ -68,6 +68,7 @@ private:
         quint64 number = 0;
         Standing standing = Standing::New;
         QString name;
+        QWaitCondition *turn = nullptr; // its own: woken when it goes next
     };
     bool enter(Standing standing, const QString &name);
     void leave(Standing standing, const QString &name);
@@ -77,13 +78,14 @@ private:
     // The waiting login that goes next; nullptr while none may (mutex held).
     const Waiting *next() const;
     int waitingOf(Standing standing) const;
+    // Wakes the waiting login that goes next, if one may (mutex held).
+    void wakeNext();
 
     const int m_places;
     const int m_newPlaces;
     const int m_suspectPlaces;
     const int m_namePlaces;
     mutable QMutex m_mutex;
-    QWaitCondition m_freed;
     int m_running = 0;
     int m_newRunning = 0;
     int m_suspectsRunning = 0;
