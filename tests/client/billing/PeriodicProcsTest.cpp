@@ -300,7 +300,7 @@ TEST_F(PeriodicProcs, SessionsPlannedOrMovedAfterAnAdjustmentChangeStandOnTheirR
                         .arg(r.value(0).toInt())
                         .arg(r.value(1).toInt())
                         .arg(days::RealDay(r.value(2).toInt(), r.value(3).toInt()) - today);
-        EXPECT_EQ(days.join(u' '), QStringLiteral("1.1:0 1.2:0 1.3:2 2.1:0 2.2:1"));
+        EXPECT_EQ(days.join(u' ').toStdString(), "1.1:0 1.2:0 1.3:2 2.1:0 2.2:1");
 
         // The editor and the follow-up list: today's sessions first, "Active" on today's date.
         const auto shown = [](ClientDataSet &sessions) {
@@ -312,15 +312,14 @@ TEST_F(PeriodicProcs, SessionsPlannedOrMovedAfterAnAdjustmentChangeStandOnTheirR
         };
         const QString todayShown = IntDateToSlashText(TodayIntDate());
         goTo(*editor, B);
-        EXPECT_EQ(shown(editor->SessionsPanel->Sessions()),
+        EXPECT_EQ(shown(editor->SessionsPanel->Sessions()).toStdString(),
                   QStringLiteral("%1 Active, %2 Active")
-                      .arg(todayShown, IntDateToSlashText(billing::NextSessionDay(TodayIntDate()))));
+                      .arg(todayShown, IntDateToSlashText(billing::NextSessionDay(TodayIntDate())))
+                      .toStdString());
         TFollowUpPeriodicProcs *followUp = openFollowUp();
         ASSERT_TRUE(followUp);
         ASSERT_TRUE(followUp->Lines().Locate(QStringLiteral("Proc_id"), A));
-        const QStringList statuses = shown(followUp->Sessions()).split(QStringLiteral(", "));
-        EXPECT_EQ(statuses,
-                  (QStringList{QStringLiteral(" Active"), QStringLiteral(" Active"), QStringLiteral(" Active")}))
+        EXPECT_EQ(shown(followUp->Sessions()).toStdString(), " Active,  Active,  Active")
             << "planned sessions show no date of doing";
         followUp->Sessions().First();
         EXPECT_EQ(days::RealDay(followUp->Sessions().FieldByName(QStringLiteral("Bill_date")).AsInteger(),
@@ -334,7 +333,7 @@ TEST_F(PeriodicProcs, SessionsPlannedOrMovedAfterAnAdjustmentChangeStandOnTheirR
         for (const auto &r : db->execute(Rep457::Sql({TodayIntDate(), TodayIntDate()}, QString())).rows)
             listed << QStringLiteral("%1.%2").arg(r.value(14).toInt()).arg(r.value(15).toInt());
         listed.sort();
-        EXPECT_EQ(listed, (QStringList{QStringLiteral("1.1"), QStringLiteral("1.2"), QStringLiteral("2.1")}));
+        EXPECT_EQ(listed.join(u' ').toStdString(), "1.1 1.2 2.1");
         delete followUp;
         delete editor;
     }
