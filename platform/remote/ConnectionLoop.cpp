@@ -730,8 +730,12 @@ ConnectionLoop::Parsed ConnectionLoop::processHttp(Connection &c)
         }
         case HttpRequestReader::Status::Request: {
             const HttpRequest r = c.http.take();
+            const quint64 id = c.id;
             dispatchHttp(c, r.body, QString::fromLatin1(r.header(QByteArray(SessionHeader).toLower())), r.keepAlive,
                          std::exchange(c.share, nullptr));
+            // A refusal answered here may have closed the connection at once.
+            if (m_connections.find(id) == m_connections.end())
+                return Parsed::Closed;
             break;
         }
         }

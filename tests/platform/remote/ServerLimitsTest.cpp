@@ -444,6 +444,51 @@ HttpAnswer exchange(QTcpSocket &s, const QByteArray &body, const QByteArray &tok
     return a;
 }
 
+// A request refused on the networking thread with "Connection: close" (a
+// malformed body, an unknown token, a token on more connections than its
+// session may have) is answered and its connection closed, the
+// connection's state gone with it (the sanitizers' run checks that nothing
+// of it is read after); the server serves others as ever.
+TEST(ServerLimits, RequestsRefusedWithConnectionCloseAreAnsweredAndClosed)
+{
+    ServerOptions o;
+    o.maxConnectionsPerSession = 1;
+    LimitedServer f(o);
+    auto good = f.connect(Transport::Http);
+    ASSERT_TRUE(serves(*good, 1));
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), f.server.httpPort());
+    ASSERT_TRUE(s.waitForConnected(5000));
+    const HttpAnswer login = exchange(s, R"({"id":1,"call":"TTest.Login","params":["clerk"]})");
+    ASSERT_FALSE(login.token().isEmpty());
+    const struct
+    {
+        QByteArray body, token;
+        const char *status;
+    } cases[] = {
+        {"not json", {}, "HTTP/1.1 400"},
+        {R"({"id":2,"call":"TTest.Version","params":[]})", "00112233445566778899aabbccddeeff", "HTTP/1.1 401"},
+        {R"({"id":3,"call":"TTest.Version","params":[]})", login.token(), "HTTP/1.1 503"}, // its one connection is s
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status);
+        QTcpSocket other;
+        other.connectToHost(QStringLiteral("127.0.0.1"), f.server.httpPort());
+        ASSERT_TRUE(other.waitForConnected(5000));
+        QByteArray request = httpRequest(c.body, c.token);
+        request.insert(request.indexOf("\r\n") + 2, "Connection: close\r\n");
+        other.write(request);
+        QByteArray bytes;
+        HttpAnswer a;
+        while (!takeHttpAnswer(&bytes, &a) && (other.waitForReadyRead(5000) || other.bytesAvailable() > 0))
+            bytes += other.readAll();
+        EXPECT_TRUE(a.head.startsWith(c.status)) << a.head.toStdString();
+        EXPECT_TRUE(other.state() == QAbstractSocket::UnconnectedState || !other.waitForReadyRead(5000))
+            << "closed after its answer";
+        EXPECT_TRUE(serves(*good, 2));
+    }
+}
+
 // A user who opens a thousand HTTP sessions one after another keeps no one
 // else out: beyond his share his idlest sessions end, and another user logs
 // in as ever.
