@@ -2,6 +2,7 @@
 
 #include "GridColumnModel.h"
 #include "GridEngine.h"
+#include "LookupComboBase.h"
 
 #include "platform/dataset/ClientDataSet.h"
 
@@ -33,7 +34,8 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     Field *field = m_grid.columnModel().fieldOf(index.column());
     if (column.ButtonStyle == TColumnButtonStyle::cbsAuto && field && field->Lookup() && field->LookupDataSet()
         && field->LookupDataSet()->Active()) {
-        auto *box = new QComboBox(parent);
+        // The drop list of the screens: a name typed is matched as there.
+        auto *box = new LookupComboBase(parent);
         box->setProperty(lookupProperty, true);
         box->setMaxVisibleItems(column.DropDownRows);
         ClientDataSet &lookup = *field->LookupDataSet();
@@ -68,10 +70,10 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
 {
     if (auto *box = qobject_cast<QComboBox *>(editor)) {
         const QString text = index.data(Qt::DisplayRole).toString();
-        const int at = box->findText(text);
-        if (at >= 0)
-            box->setCurrentIndex(at);
-        else if (box->isEditable())
+        // A cell with no entry yet shows none: opening its list chooses nothing.
+        const int at = text.isEmpty() ? -1 : box->findText(text);
+        box->setCurrentIndex(at);
+        if (at < 0 && box->isEditable())
             box->setEditText(text);
         return;
     }
@@ -93,14 +95,20 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
             model->setData(index, box->currentText());
         return;
     }
-    // A chosen lookup entry writes its key into the record's key field.
+    // The entry the box names (chosen, or typed) writes its key into the
+    // record's key field; a text naming none writes nothing.
     Field *field = m_grid.columnModel().fieldOf(index.column());
     ClientDataSet *ds = m_grid.DataSet();
-    if (!field || !ds || box->currentIndex() < 0)
+    auto *lookup = qobject_cast<LookupComboBase *>(box);
+    const int at = lookup ? lookup->indexNamedBy(box->currentText()) : box->currentIndex();
+    if (!field || !ds || at < 0)
         return;
     Field &keyField = ds->FieldByName(field->KeyFields());
+    const QVariant key = box->itemData(at);
+    if (!keyField.IsNull() && keyField.AsVariant() == key)
+        return;
     ds->Edit();
-    keyField.SetAsVariant(box->currentData());
+    keyField.SetAsVariant(key);
 }
 
 bool GridDelegate::eventFilter(QObject *object, QEvent *event)

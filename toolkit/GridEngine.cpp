@@ -289,6 +289,8 @@ void GridEngine::followCurrentRow(int row)
 void GridEngine::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        noteVisited(current.column());
     if (previous.isValid() && previous.column() != current.column()) {
         columnLeft(previous.column());
         if (OnColExit)
@@ -339,6 +341,14 @@ void GridEngine::onDataEvent(DataEvent event, int row)
             }
         }
     }
+    if (event == DataEvent::StateChanged || event == DataEvent::ActiveChanged) {
+        // A row being inserted starts with no column visited.
+        ClientDataSet *ds = DataSet();
+        const bool inserting = ds && ds->State() == DataSetState::Insert;
+        if (!inserting || !m_inNewRow)
+            m_visitedInNewRow.clear();
+        m_inNewRow = inserting;
+    }
     if (event == DataEvent::Scrolled || event == DataEvent::StateChanged)
         verticalHeader()->viewport()->update();
     updateRecordScrollBar();
@@ -359,16 +369,72 @@ bool GridEngine::canAppend() const
     return ds && !ds->ReadOnly() && !m_readOnly && (m_options & dgEditing);
 }
 
+bool GridEngine::columnEditable(int column) const
+{
+    if (!canAppend() || column < 0 || column >= ColumnCount())
+        return false;
+    const GridColumn &c = *m_columns[column];
+    const Field *field = m_model->fieldOf(column);
+    return c.Visible && !c.ReadOnly && field && !field->ReadOnly() && !field->Calculated();
+}
+
+bool GridEngine::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (index.isValid() && !columnEditable(index.column()))
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+void GridEngine::noteVisited(int column)
+{
+    ClientDataSet *ds = DataSet();
+    if (!ds || ds->State() != DataSetState::Insert || column < 0)
+        return;
+    m_inNewRow = true;
+    if (std::find(m_visitedInNewRow.begin(), m_visitedInNewRow.end(), column) == m_visitedInNewRow.end())
+        m_visitedInNewRow.push_back(column);
+}
+
+int GridEngine::nextUnvisitedColumn(int from) const
+{
+    ClientDataSet *ds = DataSet();
+    const int count = ColumnCount();
+    if (!ds || ds->State() != DataSetState::Insert || count == 0)
+        return -1;
+    for (int step = 1; step <= count; ++step) {
+        const int c = ((from < 0 ? -1 : from) + step) % count;
+        if (c == from || !columnEditable(c)
+            || std::find(m_visitedInNewRow.begin(), m_visitedInNewRow.end(), c) != m_visitedInNewRow.end())
+            continue;
+        const Field *field = m_model->fieldOf(c);
+        if (field->Text().trimmed().isEmpty())
+            return c;
+    }
+    return -1;
+}
+
 void GridEngine::EnterKey()
 {
     ClientDataSet *ds = DataSet();
-    const int next = nextVisibleColumn(SelectedIndex());
+    const int from = SelectedIndex();
+    const int next = nextVisibleColumn(from);
     if (next >= 0) {
         SetSelectedIndex(next);
         return;
     }
     if (!ds)
         return;
+    // A new row is left only once no column the user may type in is still
+    // blank and unvisited: a row half typed is neither saved nor completed
+    // for him.
+    if (ds->State() == DataSetState::Insert) {
+        noteVisited(from);
+        const int unvisited = nextUnvisitedColumn(from);
+        if (unvisited >= 0) {
+            SetSelectedIndex(unvisited);
+            return;
+        }
+    }
     const int first = nextVisibleColumn(-1);
     if (ds->CurrentRow() + 1 < ds->RowCount())
         ds->Next();
@@ -426,14 +492,22 @@ void GridEngine::keyPressEvent(QKeyEvent *event)
             // a new one at the end, at its first column, so that what is
             // typed next goes into the row the user tabbed to. Shift+Tab goes
             // back the same way. Where no row follows, Tab leaves the grid.
+            // A new row is left forwards only once no column the user may
+            // type in is still blank and unvisited (the rest of the row
+            // first, then its start).
             const bool back = key == Qt::Key_Backtab || (shift & Qt::ShiftModifier);
             const auto tabStop = [this](int column) { return Columns(column).Visible && !Columns(column).ReadOnly; };
             int column = -1;
             const int from = SelectedIndex();
-            for (int c = back ? from - 1 : from + 1; c >= 0 && c < ColumnCount(); c += back ? -1 : 1) {
-                if (tabStop(c)) {
-                    column = c;
-                    break;
+            if (!back && ds->State() == DataSetState::Insert) {
+                noteVisited(from);
+                column = nextUnvisitedColumn(from);
+            } else {
+                for (int c = back ? from - 1 : from + 1; c >= 0 && c < ColumnCount(); c += back ? -1 : 1) {
+                    if (tabStop(c)) {
+                        column = c;
+                        break;
+                    }
                 }
             }
             if (column < 0) {

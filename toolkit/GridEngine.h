@@ -68,6 +68,7 @@ public:
 
     explicit GridEngine(QWidget *parent = nullptr);
     ~GridEngine() override;
+    using QTableView::edit; // the view's edit(index), next to the override below
 
     void SetDataSource(DataSource *source);
     DataSource *GetDataSource() const { return m_source; }
@@ -225,6 +226,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    // A cell opens its editor only where the grid, its dataset and its
+    // column allow editing: typing into a read-only grid changes nothing.
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
     class Link;
@@ -240,6 +244,14 @@ private:
     // Rebinds and sizes every column; the current cell goes to `current`.
     void relayout(int current = keepSelectedColumn);
     bool canAppend() const;
+    // Whether the user may type into the column's cells.
+    bool columnEditable(int column) const;
+    // Tab (and Enter) stops of the row being inserted: the next column the
+    // user may type in that is still blank and has not yet been in, searched
+    // onwards and then from the row's start; -1 when there is none or no row
+    // is being inserted.
+    int nextUnvisitedColumn(int from) const;
+    void noteVisited(int column);
     void deleteRecords();
     void nextRow(bool shift);
     void priorRow(bool shift);
@@ -276,6 +288,10 @@ private:
     QScrollBar *m_recordBar = nullptr;
     QColor m_color;
     bool m_defaultColumns = false;
+    // The columns the current cell has been in since the row being inserted
+    // was started.
+    std::vector<int> m_visitedInNewRow;
+    bool m_inNewRow = false;
     bool m_defaultDrawing = true;
     mutable std::unique_ptr<GridTextCache> m_textCache;
 };

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTimer>
 
 LookupComboBase::LookupComboBase(QWidget *parent) : QComboBox(parent)
@@ -20,6 +21,20 @@ LookupComboBase::LookupComboBase(QWidget *parent) : QComboBox(parent)
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_typed = true; });
 }
 
+namespace {
+
+// The name of an item shown as "code: name" (the lists that show codes);
+// the whole text otherwise.
+QString namePart(const QString &item)
+{
+    const qsizetype colon = item.indexOf(QLatin1String(": "));
+    if (colon <= 0 || item.left(colon).contains(u' '))
+        return item;
+    return item.mid(colon + 2);
+}
+
+} // namespace
+
 int LookupComboBase::indexNamedBy(const QString &text) const
 {
     const QString t = text.trimmed();
@@ -28,8 +43,13 @@ int LookupComboBase::indexNamedBy(const QString &text) const
     const int exact = indexOfText(t);
     if (exact >= 0)
         return exact;
+    // The item's name (without its code) equal, then beginning with the
+    // text, then any item holding it.
     for (int i = 0; i < count(); ++i)
-        if (itemText(i).startsWith(t, Qt::CaseInsensitive))
+        if (namePart(itemText(i)).compare(t, Qt::CaseInsensitive) == 0)
+            return i;
+    for (int i = 0; i < count(); ++i)
+        if (itemText(i).startsWith(t, Qt::CaseInsensitive) || namePart(itemText(i)).startsWith(t, Qt::CaseInsensitive))
             return i;
     for (int i = 0; i < count(); ++i)
         if (itemText(i).contains(t, Qt::CaseInsensitive))
@@ -39,13 +59,37 @@ int LookupComboBase::indexNamedBy(const QString &text) const
 
 void LookupComboBase::showPopup()
 {
-    QComboBox::showPopup();
-    if (view())
+    // Opening the list chooses nothing: the platform makes the first row the
+    // choice of a box that had none (and reports it as chosen), which the
+    // user never made. The box keeps its choice, its text and what was typed.
+    const int index = currentIndex();
+    const QString text = currentText();
+    const bool typed = m_typed;
+    {
+        const QSignalBlocker quiet(this);
+        QComboBox::showPopup();
+        if (currentIndex() != index)
+            setCurrentIndex(index);
+        if (currentText() != text)
+            setEditText(text);
+    }
+    m_typed = typed;
+    if (view()) {
         view()->installEventFilter(this);
+        view()->viewport()->installEventFilter(this);
+    }
 }
 
 bool LookupComboBase::eventFilter(QObject *watched, QEvent *event)
 {
+    // A row clicked is the choice, whatever was typed before.
+    if (view() && watched == view()->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease))
+        m_typed = false;
+    // The list hands over its marked row once it is closed (Enter): a name
+    // typed marks its item again, whatever row the mouse passed over.
+    if (watched == view() && event->type() == QEvent::Hide && m_typed)
+        markNamedItem();
     if (watched != view() || event->type() != QEvent::KeyPress || !lineEdit())
         return QComboBox::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
@@ -54,22 +98,47 @@ bool LookupComboBase::eventFilter(QObject *watched, QEvent *event)
     const bool printable = !text.isEmpty() && text.at(0).isPrint() && key->key() != Qt::Key_Return
                            && key->key() != Qt::Key_Enter && key->key() != Qt::Key_Escape;
     if (plain && (printable || key->key() == Qt::Key_Backspace)) {
-        // Typed into the text; the list marks the item it names.
+        // Typed into the text; the list marks the item it names. The first
+        // key typed over the name shown starts a new one.
+        if (!m_typed && printable)
+            lineEdit()->selectAll();
         QCoreApplication::sendEvent(lineEdit(), key);
         m_typed = true;
         markNamedItem();
         return true;
     }
-    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-        const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
-        const QString typed = lineEdit()->text();
-        hidePopup();
-        setEditText(typed);
-        takeTypedText();
-        back ? focusPreviousChild() : focusNextChild();
+    switch (key->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+        // The list closed on the typed name, the Tab goes on as one typed
+        // into the closed box: to the next control, or to the grid whose
+        // cell the box edits.
+        closeTakingTypedText();
+        QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+        QCoreApplication::sendEvent(this, &again);
         return true;
     }
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        // A row chosen with the keys after typing is the choice.
+        m_typed = false;
+        break;
+    default:
+        break;
+    }
     return QComboBox::eventFilter(watched, event);
+}
+
+void LookupComboBase::closeTakingTypedText()
+{
+    const QString typed = lineEdit()->text();
+    hidePopup();
+    setEditText(typed);
+    takeTypedText();
 }
 
 void LookupComboBase::markNamedItem()
@@ -209,7 +278,9 @@ void LookupComboBase::keyPressEvent(QKeyEvent *event)
         }
         break;
     default:
-        if (plain && !listOpen() && !event->text().isEmpty() && lineEdit()) {
+        // A capital letter is typed with Shift: it types all the same.
+        if ((event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0 && !listOpen()
+            && !event->text().isEmpty() && event->text().at(0).isPrint() && lineEdit()) {
             // The first key typed over a chosen name starts a new one; the
             // list opens on the item the text names.
             if (!m_typed)

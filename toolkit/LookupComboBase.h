@@ -4,10 +4,12 @@
 // selecting the item of a value; keys move between the form's controls while
 // the list is closed. The Vel and Qal lookup combos build on it.
 //
-// Typing goes into the text even while the list is open: the list marks the
-// item the typed text names, Enter takes that item, and Tab or leaving the
-// combo takes the item the typed text names (the one it equals, else begins,
-// else holds), as if chosen from the list.
+// Typing goes into the text even while the list is open (the first key
+// replaces the name shown): the list marks the item the typed text names,
+// and Enter, Tab or leaving the combo takes the item the typed text names
+// (the one it equals, else begins, else holds), as if chosen from the list,
+// whatever row the mouse passes over; a row chosen with the arrow keys
+// after typing is taken instead.
 #pragma once
 
 #include <QComboBox>
@@ -54,6 +56,8 @@ private:
     // The typed text taken as the item it names: selected and reported as
     // chosen (activated); nothing when it names none.
     void takeTypedText();
+    // Closes the open list and takes the typed text as above.
+    void closeTakingTypedText();
     // The open list marks the item the text names.
     void markNamedItem();
     bool m_typed = false; // the text was typed since the last choice

@@ -168,8 +168,27 @@ void TvelEdit::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
 }
 
+void TvelEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    // The click that gives the focus places the caret after this: the whole
+    // text is selected once it is released.
+    m_selectAfterClick = event->reason() == Qt::MouseFocusReason && IsDateBox();
+    if (IsDateBox() && (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason))
+        selectAll();
+}
+
+void TvelEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    if (m_selectAfterClick && !hasSelectedText())
+        selectAll();
+    m_selectAfterClick = false;
+}
+
 void TvelEdit::focusOutEvent(QFocusEvent *event)
 {
+    m_selectAfterClick = false;
     QLineEdit::focusOutEvent(event);
     // Focus lost to another window or a popup (the error box itself) is no exit.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason || m_refusing)

@@ -4,7 +4,8 @@
 // of 21, colours for the enabled and disabled states, and Enter and the arrow
 // keys moving the focus between the form's controls. A number edit whose
 // text is not a number when the focus leaves it shows "Incorrect number."
-// once and takes the focus back.
+// once and takes the focus back. A date box is entered with its whole text
+// selected, by a click as by Tab, so that a date typed replaces the one shown.
 #pragma once
 
 #include <QColor>
@@ -40,6 +41,11 @@ public:
     double AsDate() const;
     void setAsDate(double value);
 
+    // A box of a date: entered by a click or by Tab, its whole text is
+    // selected, so typing replaces it instead of joining it.
+    virtual bool IsDateBox() const { return m_dateBox; }
+    void setDateBox(bool dateBox) { m_dateBox = dateBox; }
+
     // True when the text passes the exit check of its data-entry kind.
     bool passesExitCheck() const;
     // Whether a typed character may go into the text as it stands.
@@ -52,7 +58,9 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -63,4 +71,6 @@ private:
     int m_fixedSize = 1;
     QColor m_colorEnabled, m_colorDisabled;
     bool m_refusing = false;
+    bool m_dateBox = false;
+    bool m_selectAfterClick = false; // entered by a click: select when it is released
 };

@@ -34,6 +34,11 @@ bool datedField(const ::Field &field)
 
 } // namespace
 
+bool TveldbEdit::IsDateBox() const
+{
+    return TvelEdit::IsDateBox() || (m_link.Field() && datedField(*m_link.Field()));
+}
+
 void TveldbEdit::showField()
 {
     if (m_link.Modified() || m_writing)

@@ -8,7 +8,8 @@
 // currency or BCD field switches the keyboard to English while it has the
 // focus, and back to the application's language when it loses it. Entered
 // by Tab its whole text is selected; a number field showing zero takes the
-// first typed character in place of the zero.
+// first typed character in place of the zero. An edit of a date or a clock
+// time is a date box (TvelEdit): entered by a click too, its text is selected.
 #pragma once
 
 #include "DataBound.h"
@@ -30,6 +31,7 @@ public:
     void setDataField(const QString &name) { m_link.SetFieldName(name); }
     ::Field *Field() const { return m_link.Field(); }
     FieldDataLink &dataLink() { return m_link; }
+    bool IsDateBox() const override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -42,6 +42,7 @@ ReportDatePicker &CurrentReportDatePicker()
 TReportDateRange::TReportDateRange(QWidget *parent) : TvelEditButton(parent)
 {
     setObjectName(QStringLiteral("DateRange"));
+    setDateBox(true);
     setToday();
 }
 
@@ -76,6 +77,7 @@ public:
         : TvelEditButton(parent), m_onButton(std::move(onButton))
     {
         setObjectName(name);
+        setDateBox(true);
     }
     void ButtonClick() override { m_onButton(); }
 

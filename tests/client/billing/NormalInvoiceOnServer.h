@@ -9,6 +9,7 @@
 #pragma once
 
 #include "client/FreshServerClient.h"
+#include "support/UserInput.h"
 
 #include "client/billing/Edit_Normal_Invoice.h"
 #include "client/billing/Select_Service_Item.h"
@@ -64,32 +65,7 @@ inline bool waitFor(const std::function<bool()> &done)
     return true;
 }
 
-// While it lives, answers every modal dialog of type T that opens.
-template <class T>
-class ModalAnswer
-{
-public:
-    explicit ModalAnswer(std::function<void(T &)> answer) : m_answer(std::move(answer))
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto *dialog = dynamic_cast<T *>(QApplication::activeModalWidget());
-            if (!dialog || dialog == m_last)
-                return;
-            m_last = dialog;
-            ++m_count;
-            m_answer(*dialog);
-        });
-        m_timer.start();
-    }
-    int count() const { return m_count; }
-
-private:
-    std::function<void(T &)> m_answer;
-    QTimer m_timer;
-    QPointer<T> m_last;
-    int m_count = 0;
-};
+using userinput::ModalAnswer;
 
 // A service picker answered with `procId` ("Use Offer Price" as `offer`).
 inline std::function<void(TFormSelectService &)> choose(int procId, bool offer = false)
