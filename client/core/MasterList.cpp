@@ -109,7 +109,12 @@ void TMasterList::hookEvents()
             requireRight(QStringLiteral("Add"));
     };
     m_db.OnNewRecord = [this](ClientDataSet &) { newRecord(); };
-    m_db.AfterInsert = [this](ClientDataSet &) { G->SetSelectedIndex(nameColumn()); };
+    // What is typed after Add goes into the new row's name.
+    m_db.AfterInsert = [this](ClientDataSet &) {
+        G->SetSelectedIndex(nameColumn());
+        if (G->isVisible())
+            G->setFocus(Qt::OtherFocusReason);
+    };
     m_db.BeforeEdit = [this](ClientDataSet &) {
         if (!m_internal)
             requireRight(QStringLiteral("Edit"));

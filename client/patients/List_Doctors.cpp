@@ -369,6 +369,12 @@ void TListDoctors::hookDutyEvents()
         d.FieldByName(QStringLiteral("Clinic_id")).SetAsInteger(0);
         d.FieldByName(QStringLiteral("IsHoliday")).SetAsBoolean(false);
     };
+    // What is typed after Add goes into the new duty row: its clinic first.
+    m_duty.AfterInsert = [this](ClientDataSet &) {
+        GDuty->SetSelectedIndex(0);
+        if (GDuty->isVisible())
+            GDuty->setFocus(Qt::OtherFocusReason);
+    };
     m_duty.BeforeEdit = [this](ClientDataSet &) { requireRight(QStringLiteral("Edit")); };
     m_duty.BeforePost = [this](ClientDataSet &) { beforeDutyPost(); };
     m_duty.AfterPost = [this](ClientDataSet &d) {

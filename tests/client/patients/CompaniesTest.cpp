@@ -8,6 +8,8 @@
 // contract picker's filter and the list of contracts near their end with
 // "Hide Warning"; screenshots of the screen and the list in both languages.
 #include "client/MasterListsOnServer.h"
+#include "client/WorkArea.h"
+#include "support/UserInput.h"
 #include "support/ContractRows.h"
 
 #include "client/patients/List_Company.h"
@@ -447,6 +449,51 @@ TEST_F(Companies, ScreenshotsInEnglishAndArabic)
     EXPECT_NE(shots[0][0], shots[1][0]);
     EXPECT_NE(shots[0][1], shots[1][1]);
     EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+}
+
+// A contract's end date typed over the one shown, as a clerk does it: a
+// click into the filled date box selects its date, so the date typed
+// replaces it (never joins it), F12 saves, and the database and the box
+// hold the new date; in English and in Arabic, in the main window's work
+// area at 1100 x 800 and 1440 x 900.
+TEST_F(Companies, ADateTypedOverAFilledDateBoxReplacesIt)
+{
+    const struct
+    {
+        bool arabic;
+        QSize area;
+        const char *typed;
+        int stored;
+    } cases[] = {
+        {false, WorkArea::Small, "30/11/2025", 20251130},
+        {true, WorkArea::Small, "15/10/2025", 20251015},
+        {false, WorkArea::Large, "14/10/2025", 20251014},
+        {true, WorkArea::Large, "13/10/2025", 20251013},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(c.arabic);
+        WorkArea area(c.area);
+        auto *s = new TListCompany;
+        s->Today = [] { return Today; };
+        ASSERT_TRUE(s->OpenScreen());
+        area.show(s);
+        ASSERT_TRUE(s->Companies().Locate(QStringLiteral("Company_id"), 3));
+        auto *box = s->findChild<TveldbEditButton *>(QStringLiteral("xDate_End"));
+        ASSERT_NE(box, nullptr);
+        const QString before = box->text();
+        ASSERT_FALSE(before.isEmpty());
+        userinput::click(box);
+        ASSERT_TRUE(box->hasFocus());
+        userinput::type(QString::fromLatin1(c.typed));
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.typed)) << "the date shown was " << before.toStdString();
+        userinput::press(Qt::Key_F12);
+        EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+        ASSERT_EQ(s->Contracts().State(), DataSetState::Browse);
+        EXPECT_EQ(whole("Select Date_End From Company_Contracts Where Contract_id = 7"), c.stored);
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.typed));
+        area.shoot(QStringLiteral("ListCompany-dateTyped"));
+    }
 }
 
 } // namespace

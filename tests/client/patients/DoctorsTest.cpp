@@ -4,12 +4,15 @@
 // from deletion in either language, a renumbered doctor keeping his duty, shift numbers,
 // a holiday, Repeat, Copy to Doc (malformed text and unknown numbers
 // included), a statement failing inside Repeat, the rights of the duty
-// operations, and the doctors picker.
+// operations, the doctors picker, and Duty times' Add taking what is typed
+// next.
 #include "client/MasterListsOnServer.h"
+#include "client/WorkArea.h"
 
 #include "client/patients/List_Doctors.h"
 #include "client/patients/Select_Doc.h"
 #include "platform/dataset/Field.h"
+#include "support/UserInput.h"
 #include "toolkit/BringFormToFront.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TqalDBGrid.h"
@@ -398,6 +401,79 @@ TEST_F(Doctors, ThePickerAppendsOneNumberPerDoubleClickAndTakesDigitsAndCommasOn
     picker.xIds->clear();
     QTest::keyClicks(picker.xIds, QStringLiteral("3a);5 ,7"));
     EXPECT_EQ(picker.Ids(), QStringLiteral("35,7"));
+}
+
+// Duty times as a receptionist fills them, the doctor clicked in the list of
+// doctors first: Add puts the focus into the new duty row's clinic, so the
+// clinic's name typed chooses it and the doctor's names stay as they were;
+// Tab goes on through the blank times and, the row complete, saves it once.
+// A second Add whose clinic cell is clicked and left without a choice saves
+// no stray row. The page is pictured in the main window's work area at
+// 1100 x 800 and 1440 x 900.
+TEST_F(Doctors, DutyAddTakesTheTypingIntoTheNewDutyRow)
+{
+    run("Insert Into Doctors (Doctor_id, Name_a, Name_e, Return_days) Values (1, 'ليلى حسن', 'Laila Hassan', 7)");
+    const struct
+    {
+        bool arabic;
+        QSize area;
+        const char *clinic;
+    } cases[] = {
+        {false, WorkArea::Small, "Dental"},
+        {true, WorkArea::Small, "عيادة الأسنان"},
+        {false, WorkArea::Large, "Dental"},
+        {true, WorkArea::Large, "عيادة الأسنان"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(c.arabic);
+        run("Delete From DoctorDuty");
+        WorkArea area(c.area);
+        auto *s = new TListDoctors;
+        ASSERT_TRUE(s->OpenScreen());
+        area.show(s);
+        userinput::clickCell(s->GNames, 0, 0);
+        ASSERT_TRUE(s->GNames->hasFocus());
+        userinput::click(s->Pages->tabBar(), s->Pages->tabBar()->tabRect(1).center());
+        ASSERT_EQ(s->Pages->currentWidget(), s->tsDuty);
+        userinput::click(s->btnDutyAdd);
+        ASSERT_EQ(s->Duty().State(), DataSetState::Insert) << messages.lastText().toStdString();
+        EXPECT_TRUE(s->GDuty->hasFocus());
+        EXPECT_EQ(s->GDuty->SelectedIndex(), 0) << "the clinic's column";
+
+        userinput::type(QString::fromUtf8(c.clinic));
+        userinput::press(Qt::Key_Tab);
+        EXPECT_EQ(s->Duty().FieldByName(QStringLiteral("Clinic_id")).AsInteger(), 12);
+        for (const char *typed : {"0900", "1300", "15"}) {
+            EXPECT_EQ(s->Duty().State(), DataSetState::Insert) << typed;
+            userinput::type(QString::fromLatin1(typed));
+            userinput::press(Qt::Key_Tab);
+        }
+        EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+        EXPECT_EQ(duty(1), QStringList{"1/12/1/900/0"});
+        EXPECT_EQ(value("Select Time_end From DoctorDuty Where Doctor_id = 1").toInt(), 1300);
+        EXPECT_EQ(value("Select Name_e From Doctors Where Doctor_id = 1").toString(), QStringLiteral("Laila Hassan"));
+        EXPECT_EQ(value("Select Name_a From Doctors Where Doctor_id = 1").toString(), QStringLiteral("ليلى حسن"));
+        EXPECT_EQ(s->Doctors().State(), DataSetState::Browse) << "the doctor was not touched";
+        EXPECT_EQ(s->GNames->model()->index(0, 0).data().toString(),
+                  c.arabic ? QStringLiteral("ليلى حسن") : QStringLiteral("Laila Hassan"));
+
+        // Another Add, its clinic cell opened by the mouse and left unchosen.
+        if (s->Duty().State() == DataSetState::Insert)
+            s->Duty().Cancel();
+        userinput::click(s->btnDutyAdd);
+        ASSERT_EQ(s->Duty().State(), DataSetState::Insert);
+        const int row = s->Duty().CurrentRow();
+        userinput::doubleClickCell(s->GDuty, row, 0);
+        userinput::clickCell(s->GDuty, row, 1); // the clinic's list left unchosen
+        EXPECT_EQ(s->Duty().FieldByName(QStringLiteral("Clinic_id")).AsInteger(), 0);
+        userinput::click(s->btnDays[0]); // choosing a day saves a pending duty row first
+        EXPECT_EQ(duty(1), QStringList{"1/12/1/900/0"}) << "no stray row";
+        if (s->Duty().State() == DataSetState::Insert)
+            userinput::click(s->btnDutyCancel);
+        EXPECT_EQ(duty(1), QStringList{"1/12/1/900/0"});
+        area.shoot(QStringLiteral("ListDoctors-dutyAdded"));
+    }
 }
 
 } // namespace

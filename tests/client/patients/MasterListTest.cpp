@@ -3,8 +3,10 @@
 // numbering at saving (a deleted last number given again, a number taken by
 // another workstation meanwhile replaced), a delete the server refuses shown
 // and undone, the rights each list checks, the columns of the settings'
-// switches, and the diagnosis codes' own rules.
+// switches, the diagnosis codes' own rules, and a new row's two names typed
+// with Tab between them.
 #include "client/MasterListsOnServer.h"
+#include "client/WorkArea.h"
 
 #include "client/core/RightsChecks.h"
 #include "client/patients/List_Clinic.h"
@@ -17,6 +19,7 @@
 #include "toolkit/BringFormToFront.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TqalDBGrid.h"
+#include "support/UserInput.h"
 #include "toolkit/TveldbSpeedButton.h"
 
 #include <QApplication>
@@ -351,6 +354,67 @@ TEST_F(MasterLists, SaveAndItsHotKeyDoNothingWhileNoRowIsEdited)
     ASSERT_TRUE(empty);
     EXPECT_FALSE(empty->btnDelete->isEnabled());
     EXPECT_EQ(add(*empty, QString(), QStringLiteral("Oman")), 1) << "an empty list still takes a new row";
+}
+
+// Nationalities as a receptionist fills them: Add, a name typed, Tab, the
+// other name typed, Tab. The new row starts in the name column of the
+// interface language; the first Tab goes to the other name (never saving the
+// row half typed nor copying a name into the other column), the second saves
+// the row once with each name as typed. The screen, shown in the main
+// window's work area at 1100 x 800 and 1440 x 900, is pictured with the row.
+TEST_F(MasterLists, ANewRowKeepsBothNamesAsTypedWithTabBetweenThem)
+{
+    const struct
+    {
+        bool arabic;
+        QSize area;
+        const char *first, *second; // typed in the order the columns are entered
+    } cases[] = {
+        {false, WorkArea::Small, "India", "الهند"},
+        {true, WorkArea::Small, "الهند", "India"},
+        {false, WorkArea::Large, "India", "الهند"},
+        {true, WorkArea::Large, "الهند", "India"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(c.arabic);
+        run("Delete From LNational Where Name_e = 'India' Or Name_a = 'India'");
+        const int before = count("LNational");
+        WorkArea area(c.area);
+        auto *list = new TListNational;
+        ASSERT_TRUE(list->OpenList());
+        area.show(list);
+        userinput::click(list->btnAdd);
+        ASSERT_EQ(list->db().State(), DataSetState::Insert) << messages.lastText().toStdString();
+        ASSERT_TRUE(list->G->hasFocus()) << "the typing goes into the new row";
+        EXPECT_EQ(list->G->SelectedIndex(), c.arabic ? 1 : 2);
+        userinput::type(QString::fromUtf8(c.first));
+        userinput::press(Qt::Key_Tab);
+        EXPECT_EQ(count("LNational"), before) << "the first Tab saves nothing";
+        EXPECT_EQ(list->db().State(), DataSetState::Insert);
+        EXPECT_EQ(list->G->SelectedIndex(), c.arabic ? 2 : 1) << "the other name's column";
+        EXPECT_TRUE(list->db().FieldByName(QString::fromLatin1(c.arabic ? "Name_e" : "Name_a")).AsString().isEmpty())
+            << "nothing copied into the other name";
+        userinput::type(QString::fromUtf8(c.second));
+        userinput::press(Qt::Key_Tab);
+        EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+        ASSERT_EQ(count("LNational"), before + 1);
+        const int key = value("Select Max(Item_id) From LNational").toInt();
+        EXPECT_EQ(value("Select Name_a From LNational Where Item_id = ?", {key}).toString(), QStringLiteral("الهند"));
+        EXPECT_EQ(value("Select Name_e From LNational Where Item_id = ?", {key}).toString(), QStringLiteral("India"));
+        // The screen shows the row as it is kept: the grid's row of the key.
+        QAbstractItemModel *shown = list->G->model();
+        int row = -1;
+        for (int r = 0; r < shown->rowCount() && row < 0; ++r)
+            if (shown->index(r, 0).data().toString() == QString::number(key))
+                row = r;
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(shown->index(row, 1).data().toString(), QStringLiteral("الهند"));
+        EXPECT_EQ(shown->index(row, 2).data().toString(), QStringLiteral("India"));
+        area.shoot(QStringLiteral("ListNational-typed"));
+        if (list->db().State() == DataSetState::Insert)
+            userinput::click(list->btnCancel);
+    }
 }
 
 } // namespace
