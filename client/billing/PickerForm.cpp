@@ -19,6 +19,7 @@
 #include <QShortcut>
 #include <QKeyEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TPickerForm::TPickerForm(const QString &objectName, const QString &providerName, QWidget *parent)
     : QDialog(parent), m_provider(providerName)
@@ -68,13 +69,20 @@ TPickerForm::TPickerForm(const QString &objectName, const QString &providerName,
     auto *pause = new QShortcut(QKeySequence(Qt::Key_Pause), this);
     connect(pause, &QShortcut::activated, this, &QDialog::reject);
     // Enter is Ok wherever the focus stands, the search box included, whose
-    // edit would otherwise only move on to the list.
+    // edit would otherwise only move on to the list. In the search box the
+    // arrows and page keys move the list's row, so that Enter takes the row
+    // the user marked while the typing goes on where the caret is.
     Fx->setOnKeyDown([this](QKeyEvent *event) {
-        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        if (!enter || (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+        if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
             return false;
-        accept();
-        return true;
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            accept();
+            return true;
+        }
+        bool moved = false;
+        if (focusWidget() == xSearch)
+            RunGuarded([&] { moved = moveFromSearch(event->key()); });
+        return moved;
     });
     connect(G, &QAbstractItemView::doubleClicked, this, [this] {
         if (SelectedId() != 0)
@@ -122,6 +130,34 @@ bool TPickerForm::OpenPicker()
         return false;
     }
     Fx->Loaded();
+    // What is typed first is the search.
+    xSearch->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+bool TPickerForm::moveFromSearch(int key)
+{
+    if (!m_db.Active() || m_db.IsEmpty())
+        return false;
+    const int page = std::max(1, G->VisibleRowCount() - 1);
+    int by = 0;
+    switch (key) {
+    case Qt::Key_Down:
+        by = 1;
+        break;
+    case Qt::Key_Up:
+        by = -1;
+        break;
+    case Qt::Key_PageDown:
+        by = page;
+        break;
+    case Qt::Key_PageUp:
+        by = -page;
+        break;
+    default:
+        return false;
+    }
+    m_db.MoveBy(by);
     return true;
 }
 

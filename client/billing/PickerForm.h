@@ -1,8 +1,9 @@
 // The base of the invoice editors' modal pickers: a search box above a
 // read-only grid with row selection, and a bar with Sort (a menu "ID" /
 // "Name", also on F11), Cancel (Esc, Pause) and Ok (Enter, F12, a double
-// click on a row). Typing in the search box lists the rows whose name begins
-// with the text; sorting lists every row again in the chosen order. A list
+// click on a row). Typing in the search box lists the rows whose name holds
+// the text, and the arrow and page keys there move the list's row; sorting
+// lists every row again in the chosen order. A list
 // that is empty when the picker opens shows "No records." and the picker does
 // not open. The only message is "No records."
 #pragma once
@@ -57,6 +58,9 @@ protected:
 
 private:
     void open(const QString &search, PickerRules::Sort sort);
+    // Up, Down, Page Up or Page Down typed in the search box move the
+    // list's row (true); other keys are left to the box.
+    bool moveFromSearch(int key);
 
     QString m_provider;
     ClientDataSet m_db;

@@ -12,7 +12,8 @@ QString nameCondition(const QString &search, const QString &field)
 {
     if (search.isEmpty())
         return QString();
-    return field + QStringLiteral(" Like ") + SqlText::likeLiteral(search, u"", u"%");
+    // Anywhere in the name, as the drop lists match a typed name.
+    return field + QStringLiteral(" Like ") + SqlText::likeLiteral(search, u"%", u"%");
 }
 
 QString ordered(const QString &sql, Sort sort, const QString &idField, const QString &nameField)

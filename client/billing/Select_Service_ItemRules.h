@@ -1,7 +1,8 @@
 // The lists of the service and technician pickers as SQL: the active
 // services (of the clinic's service group when it has one) and the active
-// technicians of a clinic, optionally narrowed to names that begin with the
-// searched text and ordered by number or by name. The searched text enters
+// technicians of a clinic, optionally narrowed to names that hold the
+// searched text (anywhere, as the drop lists match a typed name) and ordered
+// by number or by name. The searched text enters
 // the statement only as a quoted LIKE pattern whose wildcards match
 // themselves, so an apostrophe or "%" finds the literal text.
 #pragma once
