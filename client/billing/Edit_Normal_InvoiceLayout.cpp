@@ -134,9 +134,12 @@ void TEditNormalInvoiceForm::build()
         set.FieldByName(QStringLiteral("iAdjust")).SetAsInteger(h.iAdjust);
         initNewHeader(set);
         m_inFieldChange = false;
-        // The proposed doctor brings his duty, clinic and follow-up date.
+        // The proposed doctor brings his duty, clinic and follow-up date; an
+        // invoice made from a reservation is for the reservation's clinic.
         if (h.doctorId > 0)
             doctorChanged();
+        if (m_state.booking && m_state.booking->clinicId > 0)
+            set.FieldByName(QStringLiteral("Clinic_id")).SetAsInteger(m_state.booking->clinicId);
     };
     m_db1.BeforeInsert = [this](ClientDataSet &) {
         if (!m_state.rights().add)

@@ -34,6 +34,11 @@ TxBiStrings NormalInvoiceMessages()
          QStringLiteral("The quantity of a line is at most 255.")},
         {MsgDeletedStatus, QStringLiteral("تم حذف هذا السجل."), QStringLiteral("This record has been deleted.")},
         {MsgCaption, QStringLiteral("فاتورة مريض عادى"), QStringLiteral("Normal Patient Invoice")},
+        {MsgBookingLeft,
+         QStringLiteral("تم حفظ الفاتورة. الحجز الذي فتحت منه غيّره مستخدم آخر (نقله أو عدّله أو حذفه أو حوّله إلى "
+                        "فاتورة)، فترك كما هو."),
+         QStringLiteral("The invoice is saved. The reservation it was opened from was moved, changed, deleted or "
+                        "invoiced by another user meanwhile, so it was left as it is.")},
     };
 }
 

@@ -133,6 +133,7 @@ enum NormalInvoiceMessage {
     MsgQtyTooHigh = 7, // a quantity above 255
     MsgDeletedStatus = 8, // "This record has been deleted."
     MsgCaption = 9, // "Normal Patient Invoice"
+    MsgBookingLeft = 10, // the reservation changed meanwhile: the invoice saved without it
 };
 // The editor's message table in both languages.
 TxBiStrings NormalInvoiceMessages();

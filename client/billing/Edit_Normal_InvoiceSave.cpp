@@ -1,6 +1,7 @@
 // The invoice editors' saves: the header's checks and save, a refused
 // save's message and focus, the pending changes before an action or the
 // close, and the close rule.
+#include "client/billing/BookingNotices.h"
 #include "client/billing/Edit_Normal_Invoice.h"
 
 #include "client/billing/Edit_Normal_PeriodicProcsRules.h"
@@ -99,8 +100,12 @@ billing::InvoiceSaveAnswer TEditNormalInvoiceForm::save(const billing::InvoiceSa
     }
     if (!answer.ok())
         refuseAnswer(answer.refusal, answer.message);
-    if (answer.bookingMarked)
+    if (answer.bookingMarked || answer.bookingLeft) {
         m_state.booking.reset();
+        NotifyBookingChanged();
+    }
+    if (answer.bookingLeft)
+        ShowMsg(Fx->GetBiString(MsgBookingLeft));
     return answer;
 }
 

@@ -1,6 +1,7 @@
 // The reservations screen: its frame, the opening and reading of the day,
 // and what the day page does (the page itself is built in
 // Reservations_DayPage.cpp, the search page in Reservations_DaySearch.cpp).
+#include "client/billing/BookingNotices.h"
 #include "client/billing/Reservations_Day.h"
 #include "client/billing/Reservations_DayParts.h"
 
@@ -42,6 +43,8 @@
 #include "toolkit/core/VelDates.h"
 #include "toolkit/core/VelLanguage.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -127,13 +130,17 @@ TResByDay::TResByDay(int doctorId, QWidget *parent) : QWidget(parent), m_doctorI
     resize(1000, 600);
     // An invoice made from a reservation marks it on the server: coming back
     // to this window shows it so.
-    WhenReactivated(this, [this] {
+    const auto reread = [this] {
         RunGuarded([this] {
             reloadKeepingRow();
             if (db2.Active() && db2.State() == DataSetState::Browse)
                 Search();
         });
-    });
+    };
+    WhenReactivated(this, reread);
+    // An invoice window that marked a booking (or left it, changed by
+    // another user) says so at once: the list shows the booking's state now.
+    connect(&BookingNotices::instance(), &BookingNotices::bookingChanged, this, reread);
 }
 
 TResByDay::~TResByDay()
@@ -179,6 +186,14 @@ void TResByDay::hookEvents()
         m_stored = currentRow();
     };
     db_.OnNewRecord = [this](ClientDataSet &) { newRecord(); };
+    // A new reservation started with Add is typed from its clinic on; one
+    // started by typing into a box of the reservation stays in that box.
+    db_.AfterInsert = [this](ClientDataSet &) {
+        QWidget *focus = QApplication::focusWidget();
+        const auto holds = [focus](QWidget *box) { return focus && (focus == box || box->isAncestorOf(focus)); };
+        if (!holds(cbClinic) && !holds(cbDoctor) && !holds(TimePicker) && !holds(xCust_id) && cbClinic->isVisible())
+            cbClinic->setFocus(Qt::OtherFocusReason);
+    };
     db_.BeforePost = [this](ClientDataSet &) { beforePost(); };
     db_.AfterPost = [this](ClientDataSet &set) {
         set.MergeChangeLog(); // the server holds it already
@@ -416,9 +431,39 @@ void TResByDay::SetPatient(qint64 custId)
     db_.FieldByName(QStringLiteral("Cust_id")).SetAsCurrency(Currency::fromUnits(custId));
 }
 
-void TResByDay::PickPatient()
+bool TResByDay::eventFilter(QObject *watched, QEvent *event)
 {
-    const Currency chosen = SelectPatient();
+    if (watched != xCust_id)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        RunGuarded([this] { PickPatient(); });
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    const QString typed = key->text();
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space) {
+        RunGuarded([this] { PickPatient(); });
+        return true;
+    }
+    if (typed.size() == 1 && typed[0].isDigit()) {
+        const QString digit(QChar(u'0' + typed[0].digitValue()));
+        RunGuarded([this, digit] { PickPatient(digit); });
+        return true;
+    }
+    if (typed.size() == 1 && typed[0].isPrint()) {
+        QApplication::beep(); // read-only: nothing typed here goes anywhere
+        return true;
+    }
+    return false;
+}
+
+void TResByDay::PickPatient(const QString &fileNumber)
+{
+    const Currency chosen = SelectPatient(fileNumber);
     if (chosen > Currency())
         SetPatient(chosen.units());
 }
@@ -442,7 +487,7 @@ void TResByDay::beforePost()
     case ReservationRefusal::Physician:
         refuse(refusal, cbDoctor);
     case ReservationRefusal::Patient:
-        refuse(refusal, btnPatient);
+        refuse(refusal, xCust_id);
     case ReservationRefusal::Time:
         refuse(refusal, TimePicker);
     default:

@@ -67,7 +67,8 @@ public:
     void StepYears(int years);
     void SetPatient(qint64 custId); // the picker's choice for the current row
     void SetTime(int intTime); // the time picker's value for the current row
-    void PickPatient();
+    // The patient picker, searching the file number given when there is one.
+    void PickPatient(const QString &fileNumber = QString());
     void ToInvoice();
     void PrintDay();
     // The notice of the current row of the day list.
@@ -120,6 +121,10 @@ public:
                     *btnPrint2 = nullptr, *btnEdit2 = nullptr;
     TqalDBGrid *G2 = nullptr;
     TvelLabel *LCount = nullptr;
+
+protected:
+    // The patient box's keys and double click.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildDayPage();

@@ -6,6 +6,7 @@
 #include "client/billing/ReservationTimeBox.h"
 
 #include "client/core/DataBar.h"
+#include "client/core/FieldReaders.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TqalDBGrid.h"
@@ -17,6 +18,7 @@
 #include "toolkit/TveldbSpeedButton.h"
 #include "toolkit/core/VelDateNames.h"
 #include "toolkit/core/VelDates.h"
+#include "toolkit/core/VelLanguage.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -266,8 +268,17 @@ QVBoxLayout *TResByDay::buildReservationEditors(QWidget *page)
     xCust_id->setObjectName(QStringLiteral("xCust_id"));
     xCust_id->setDataSource(&m_ds);
     xCust_id->setDataField(QStringLiteral("Cust_id"));
-    xCust_id->setReadOnly(true);
-    xCust_id->setFocusPolicy(Qt::NoFocus);
+    // The patient is chosen with the picker, never typed here: the box is
+    // grey and read-only, yet a click or Tab gives it the focus, so that
+    // nothing typed meant for it lands in another box. There Enter, Space or
+    // a double click opens the picker, and a typed file number opens it
+    // searching that number.
+    SetControlsEditable({xCust_id}, false);
+    xCust_id->setFocusPolicy(Qt::StrongFocus);
+    xCust_id->setToolTip(
+        Vel::LangText(QStringLiteral("يختار المريض بزر ... أو Enter، أو بكتابة رقم ملفه"),
+                      QStringLiteral("Choose the patient with ... or Enter, or type his file number")));
+    xCust_id->installEventFilter(this);
     xCustName = new TveldbEdit(page);
     xCustName->setObjectName(QStringLiteral("xCustName"));
     xCustName->setDataSource(&m_ds);

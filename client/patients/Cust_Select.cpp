@@ -23,6 +23,8 @@
 #include "toolkit/core/VelLanguage.h"
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -155,10 +157,44 @@ void TCustSelectForm::Select()
     accept();
 }
 
-Currency SelectPatient()
+namespace {
+
+// The dialog announces its first focus as a Tab, which would select the
+// file number typed so far and have the next digit replace it: that first
+// focus keeps the caret after the number instead.
+class CaretAfterText : public QObject
+{
+public:
+    explicit CaretAfterText(QLineEdit *box) : QObject(box) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::FocusIn || static_cast<QFocusEvent *>(event)->reason() != Qt::TabFocusReason)
+            return false;
+        auto *box = static_cast<QLineEdit *>(watched);
+        box->removeEventFilter(this);
+        QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(box, &plain);
+        box->deselect();
+        box->end(false);
+        deleteLater();
+        return true;
+    }
+};
+
+} // namespace
+
+Currency SelectPatient(const QString &fileNumber)
 {
     TCustSelectForm form(QApplication::activeWindow());
     form.Load();
+    if (!fileNumber.isEmpty()) {
+        form.xFileNo->setText(fileNumber);
+        form.Find();
+        form.xFileNo->setFocus(Qt::OtherFocusReason);
+        new CaretAfterText(form.xFileNo);
+    }
     form.exec();
     return form.Result();
 }

@@ -60,5 +60,7 @@ private:
     Currency m_result;
 };
 
-// Shows the picker modally; the chosen patient's Cust_id, 0 when none.
-Currency SelectPatient();
+// Shows the picker modally; the chosen patient's Cust_id, 0 when none. A
+// file number given (typed where a patient is asked for) is searched at once
+// and stays in the file number box for the rest of the number.
+Currency SelectPatient(const QString &fileNumber = QString());

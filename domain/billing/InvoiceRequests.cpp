@@ -142,6 +142,7 @@ void fields(IO &io, InvoiceSaveAnswer &a)
     io("amount", a.amount);
     io("voucherCount", a.voucherCount);
     io("bookingMarked", a.bookingMarked);
+    io("bookingLeft", a.bookingLeft);
 }
 
 template <typename IO>

@@ -121,8 +121,9 @@ struct LineChange
 // The reservation a cash invoice is made from (its key). The save that
 // leaves the invoice with a service marks it invoiced (status 2) in the same
 // transaction, only while it is still reserved (status 1) for the invoice's
-// patient; else the save is refused (BookingNotReserved) and nothing is
-// written. A save that leaves the invoice without a service marks nothing.
+// patient; else the invoice is saved without touching the reservation and
+// the answer says so (bookingLeft). A save that leaves the invoice without a
+// service marks nothing.
 struct InvoiceBooking
 {
     int clinicId = 0;
@@ -155,6 +156,9 @@ struct InvoiceSaveAnswer
     Currency totalCost, coDisc, patDisc, vat, amount;
     int voucherCount = 0; // vouchers of the invoice after the save
     bool bookingMarked = false; // this save marked the request's reservation invoiced
+    // The request's reservation was no longer reserved for the patient: the
+    // invoice was saved without it.
+    bool bookingLeft = false;
     bool ok() const { return refusal == finance::MoneyRefusal::None; }
 };
 

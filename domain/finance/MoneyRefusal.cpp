@@ -80,9 +80,6 @@ const Entry entries[] = {
      "هذه الفاتورة ملغاة: لا يمكن إضافة شيء إليها."},
     {MoneyRefusal::ContractNotInForce, "ContractNotInForce", "The contract is not in force on the invoice's date.",
      "العقد غير سارٍ في تاريخ الفاتورة."},
-    {MoneyRefusal::BookingNotReserved, "BookingNotReserved",
-     "This reservation is no longer waiting for its invoice: it was turned into an invoice, changed or deleted.",
-     "هذا الحجز لم يعد ينتظر فاتورته: تم تحويله إلى فاتورة أو تغييره أو حذفه."},
     {MoneyRefusal::DateClaimed, "DateClaimed",
      "The invoice's date is in a period already claimed for this contract: date it outside the claim, or change "
      "the claim.",

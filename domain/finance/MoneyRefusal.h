@@ -49,7 +49,6 @@ enum class MoneyRefusal {
     NumberBeyondRange, // a typed number past the largest, or no number left after the largest
     InvoiceVoided, // a voucher, line or payment on a voided invoice
     ContractNotInForce, // a company invoice dated on a day its contract does not cover
-    BookingNotReserved, // an invoice made from a reservation no longer reserved for it
     DateClaimed, // a new company invoice dated in a period already claimed for its contract
 };
 

@@ -377,8 +377,11 @@ void MoneySaves::InvoiceSave::writeHeader()
 
 // The reservation the invoice is made from is marked invoiced by the save
 // that gives the invoice its first service, only while it is still reserved
-// for this patient. An invoice left without a service (closed empty, it is
-// removed) leaves the reservation as it was.
+// for this patient. A reservation another user moved, changed, deleted or
+// turned into an invoice meanwhile is left as it is: the invoice is saved
+// all the same and the answer says the reservation was left. An invoice left
+// without a service (closed empty, it is removed) leaves the reservation as
+// it was.
 void MoneySaves::InvoiceSave::markBooking()
 {
     if (!request.booking)
@@ -391,9 +394,8 @@ void MoneySaves::InvoiceSave::markBooking()
                                                "Doctor_id = ? And Trans_date = ? And Trans_time = ? And Cust_id = ? "
                                                "And Status_id = 1"),
                                 {b.clinicId, b.doctorId, b.transDate, b.transTime, key(h.custId)});
-    if (marked.rowsAffected != 1)
-        refuse(MoneyRefusal::BookingNotReserved);
-    answer.bookingMarked = true;
+    answer.bookingMarked = marked.rowsAffected == 1;
+    answer.bookingLeft = !answer.bookingMarked;
 }
 
 // The line changes, in order.

@@ -3,8 +3,14 @@
 // window with two lines photographed in English and in Arabic into the build
 // folder's screenshot folder: the Arabic window runs right to left and its
 // captions and names have glyphs in the window's fonts. Back from its
-// collecting voucher, the invoice shows what was paid.
+// collecting voucher, the invoice shows what was paid. Its clinic box takes
+// the clinic typed with the list open, its service picker finds a word
+// inside names, and an invoice from a booking another user changed
+// meanwhile is saved, says so and leaves the booking.
 #include "NormalInvoiceOnServer.h"
+
+#include "client/WorkArea.h"
+#include "support/UserInput.h"
 
 #include "client/billing/BillingCommands.h"
 #include "client/billing/Reservations_Day.h"
@@ -18,7 +24,9 @@
 #include "toolkit/TqalDBGrid.h"
 #include "toolkit/TvelEdit.h"
 #include "toolkit/TveldbEdit.h"
+#include "toolkit/TveldbFixedDropList.h"
 
+#include <QAbstractItemView>
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -81,6 +89,14 @@ TEST_F(NormalInvoiceScreens, TheOpenProcedurePicksThePatientShowsHisLastVisitAnd
     // By name, on the saved invoice: the last visit is shown first, then a second window.
     {
         ModalAnswer<TLastPatientInfo> lastVisit([](TLastPatientInfo &w) { w.reject(); });
+        // A front desk user with the rights of both screens.
+        TzSecUsersFormPreviliges desk;
+        desk.ScreenKey = QStringLiteral("Reservations_Day");
+        TzSecUsersFormPreviliges invoice;
+        invoice.ScreenKey = QStringLiteral("Edit_Normal_Invoice");
+        for (TzSecUsersFormPreviliges *p : {&desk, &invoice})
+            p->CanOperate = p->CanAdd = p->CanEdit = p->CanDel = true;
+        UserPrivileges = {desk, invoice};
         RunCommand(QStringLiteral("ShowEditNormalInvoice"), QStringLiteral("%1|0|%2").arg(bill).arg(PlainPatient));
         EXPECT_EQ(lastVisit.count(), 1);
     }
@@ -188,6 +204,228 @@ TEST_F(NormalInvoiceScreens, AReservationIsMarkedOnlyTogetherWithItsInvoice)
     EXPECT_TRUE(closeWindow(second));
     EXPECT_EQ(status(2), 1);
     EXPECT_EQ(count(QStringLiteral("Bills_a"), QStringLiteral("Cust_id = %1").arg(ClassPatient)), 0);
+    delete reservations.data();
+}
+
+// The clinic box of a new cash invoice, its list opened with the mouse over
+// the chosen clinic: the clinic typed is taken by Enter or Tab, whatever
+// row the mouse rests on, and the invoice is stored with it.
+TEST_F(NormalInvoiceScreens, TheClinicBoxWithItsListOpenTakesTheClinicTyped)
+{
+    const struct
+    {
+        bool arabic;
+        QSize area;
+        Qt::Key end;
+        const char *typed;
+    } cases[] = {
+        {false, WorkArea::Small, Qt::Key_Return, "Dental"},
+        {true, WorkArea::Small, Qt::Key_Return, "عيادة الأسنان"},
+        {false, WorkArea::Large, Qt::Key_Tab, "Dental"},
+        {true, WorkArea::Large, Qt::Key_Tab, "عيادة الأسنان"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(c.arabic);
+        WorkArea area(c.area);
+        TEditNormalInvoiceForm *form = openNew(ClassPatient);
+        ASSERT_NE(form, nullptr);
+        area.show(form);
+        ASSERT_TRUE(form->xClinic->currentText().endsWith(c.arabic ? QStringLiteral("عيادة الباطنه العامة")
+                                                                   : QStringLiteral("Internal medicine")));
+        TveldbFixedDropList *box = form->xClinic;
+        const int arrowX = c.arabic ? 6 : box->width() - 6;
+        userinput::click(box, QPoint(arrowX, box->height() / 2));
+        ASSERT_TRUE(box->view()->isVisible());
+        userinput::type(QString::fromUtf8(c.typed));
+        // The mouse comes to rest on the row above the one the typing marked.
+        userinput::hover(box->view(), std::max(0, box->view()->currentIndex().row() - 1));
+        userinput::press(c.end);
+        EXPECT_EQ(form->Header().FieldByName(QStringLiteral("Clinic_id")).AsInteger(), 12);
+        EXPECT_TRUE(box->currentText().endsWith(QString::fromUtf8(c.typed))) << box->currentText().toStdString();
+        ASSERT_NO_FATAL_FAILURE(addLine(*form, B));
+        EXPECT_EQ(value(QStringLiteral("Select Clinic_id From Bills_a Where Bill_type = 1 And Bill_id = %1")
+                            .arg(billIdOf(*form)))
+                      .toInt(),
+                  12);
+        EXPECT_TRUE(box->currentText().endsWith(QString::fromUtf8(c.typed))) << "the stored invoice shows it";
+        area.shoot(QStringLiteral("EditNormalInvoice-clinicTyped"));
+    }
+}
+
+// The service picker as the receptionist uses it from the lines grid
+// (Space): a word typed in the search box finds the services holding it
+// anywhere in their names (the English "cleaning" of "Dental cleaning", the
+// Arabic "أسنان" of "تنظيف الأسنان"), Down marks the next one while the
+// typing stays in the box, and Enter takes the marked service into the line.
+TEST_F(NormalInvoiceScreens, ThePickerFindsAWordInsideNamesAndDownMarksTheServiceEnterTakes)
+{
+    run("Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e, Cost, Offer_cost, Is_active) Values "
+        "(950, 2, 'تنظيف البشرة', 'Skin cleaning', 60, 0, 1), "
+        "(951, 2, 'تنظيف الأسنان', 'Dental cleaning', 70, 0, 1), "
+        "(952, 2, 'حشو الأسنان', 'Dental filling', 90, 0, 1)");
+    const struct
+    {
+        bool arabic;
+        const char *typed;
+        QList<int> among; // services the search must list
+    } cases[] = {
+        {false, "cleaning", {950, 951}},
+        {true, "أسنان", {951, 952}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(c.arabic);
+        TEditNormalInvoiceForm *form = openNew(PlainPatient);
+        ASSERT_NE(form, nullptr);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        QList<int> listed; // in the picker's order
+        QStringList names;
+        int marked = 0;
+        ModalAnswer<TFormSelectService> picker([&](TFormSelectService &p) {
+            // The keys go to the picker's caret, where the window shown
+            // puts them.
+            if (p.focusWidget() != p.xSearch)
+                ADD_FAILURE() << "the search box has the caret";
+            userinput::typeInto(p.focusWidget(), QString::fromUtf8(c.typed));
+            const QString nameField = QString::fromLatin1(c.arabic ? "name_a" : "Name_e");
+            for (p.db().First(); !p.db().Eof(); p.db().Next()) {
+                listed << p.db().FieldByName(QStringLiteral("Proc_id")).AsInteger();
+                names << p.db().FieldByName(nameField).AsString();
+            }
+            p.db().First();
+            userinput::pressOn(p.focusWidget(), Qt::Key_Down);
+            marked = p.SelectedId();
+            if (p.focusWidget() != p.xSearch)
+                ADD_FAILURE() << "Down leaves the caret in the search box";
+            p.grab().save(testsupport::screenshotFolder()
+                          + QStringLiteral("/SelectServiceItem-found-%1.png").arg(c.arabic ? "ar" : "en"));
+            userinput::pressOn(p.focusWidget(), Qt::Key_Return);
+            if (p.isVisible()) {
+                ADD_FAILURE() << "Enter took no service";
+                p.reject();
+            }
+        });
+        userinput::click(form->G->viewport());
+        userinput::press(Qt::Key_Down); // a new line
+        userinput::press(Qt::Key_Space); // its service
+        ASSERT_EQ(picker.count(), 1);
+        picker.stop();
+        for (int id : c.among)
+            EXPECT_TRUE(listed.contains(id)) << id;
+        for (const QString &name : names)
+            EXPECT_TRUE(name.contains(QString::fromUtf8(c.typed), Qt::CaseInsensitive)) << name.toStdString();
+        ASSERT_GE(listed.size(), 2);
+        const int taken = listed[1]; // the row under the first one, marked by Down
+        EXPECT_EQ(marked, taken);
+        EXPECT_EQ(form->Lines().FieldByName(QStringLiteral("Proc_id")).AsInteger(), taken);
+        ASSERT_NO_FATAL_FAILURE(saveLine(*form));
+        EXPECT_EQ(
+            value(
+                QStringLiteral("Select Proc_id From Bills_b Where Bill_type = 1 And Bill_id = %1").arg(billIdOf(*form)))
+                .toInt(),
+            taken);
+        EXPECT_TRUE(closeWindow(form));
+    }
+}
+
+// Res. to Invoice while another user changes the booking before the
+// invoice's first service is saved: the invoice window keeps invoicing the
+// patient, each line saved, the booking left as the other user made it, and
+// the receptionist told so in the interface's language. Where nobody
+// changed it, the reservations window shows the booking invoiced as soon as
+// the invoice's first line is saved, without leaving the window.
+TEST_F(NormalInvoiceScreens, AnInvoiceFromABookingChangedMeanwhileIsSavedAndSaysSo)
+{
+    ScreenRegistryScope screens;
+    RegisterBillingCommands();
+    const QDate later = today.addDays(3);
+    const int day = later.year() * 10000 + later.month() * 100 + later.day();
+    run(QStringLiteral("Insert Into Reservations (Booking_Id, Clinic_id, Doctor_id, Trans_date, Trans_time, Cust_id, "
+                       "Status_id) Values (1, %2, %3, %1, 1000, %4, 1), (2, %2, %3, %1, 1100, %5, 1), "
+                       "(3, %2, %3, %1, 1200, %5, 1)")
+            .arg(day)
+            .arg(Clinic)
+            .arg(Doctor)
+            .arg(PlainPatient)
+            .arg(ClassPatient));
+    const auto status = [this](int booking) {
+        return value(QStringLiteral("Select Status_id From Reservations Where Booking_Id = %1").arg(booking)).toInt();
+    };
+    QPointer<TResByDay> reservations = new TResByDay();
+    ASSERT_TRUE(reservations->Open());
+    reservations->resize(1100, 620);
+    reservations->show();
+    reservations->SetDay(day);
+    ASSERT_EQ(reservations->db().RecordCount(), 3);
+    ModalAnswer<TLastPatientInfo> lastVisit([](TLastPatientInfo &w) { w.reject(); });
+
+    const struct
+    {
+        bool arabic;
+        int booking;
+        const char *otherUser; // what another user does meanwhile; null: nothing
+        int status; // the booking's status afterwards
+    } cases[] = {
+        {false, 1, "Update Reservations Set Trans_time = 1015 Where Booking_Id = 1", 1},
+        {true, 2, "Update Reservations Set Status_id = 2 Where Booking_Id = 2", 2},
+        {false, 3, nullptr, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.otherUser ? c.otherUser : "nobody else");
+        Vel::SetAppRightToLeft(c.arabic);
+        ASSERT_TRUE(reservations->db().Locate(QStringLiteral("Booking_Id"), c.booking));
+        messages.clear();
+        messages.queueAnswer(MessageButton::Yes);
+        const QList<TEditNormalInvoiceForm *> before = openWindows();
+        userinput::click(reservations->btnToInvoice);
+        TEditNormalInvoiceForm *form = nullptr;
+        for (TEditNormalInvoiceForm *f : openWindows())
+            if (!before.contains(f))
+                form = f;
+        ASSERT_NE(form, nullptr) << messages.lastText().toStdString();
+        forms << form;
+        if (c.otherUser)
+            run(QString::fromLatin1(c.otherUser));
+        messages.clear();
+        EXPECT_EQ(form->Header().FieldByName(QStringLiteral("Clinic_id")).AsInteger(), Clinic)
+            << "the booking's clinic";
+        ASSERT_NO_FATAL_FAILURE(pick(*form, B));
+        {
+            ModalAnswer<TFormSelectService> next([](TFormSelectService &p) { p.reject(); });
+            userinput::click(form->btnSave);
+            ASSERT_TRUE(waitFor([&] { return next.count() == 1; })) << "the picker opens for the next service";
+            ASSERT_TRUE(waitFor([&] { return form->Lines().State() == DataSetState::Browse; }))
+                << messages.lastText().toStdString();
+        }
+        const int bill = billIdOf(*form);
+        EXPECT_EQ(count(QStringLiteral("Bills_b"), QStringLiteral("Bill_type = 1 And Bill_id = %1").arg(bill)), 1);
+        if (c.otherUser) {
+            ASSERT_EQ(messages.count(), 1);
+            EXPECT_EQ(messages.lastText(),
+                      c.arabic ? QStringLiteral("تم حفظ الفاتورة. الحجز الذي فتحت منه غيّره مستخدم آخر (نقله أو عدّله "
+                                                "أو حذفه أو حوّله إلى فاتورة)، فترك كما هو.")
+                               : QStringLiteral("The invoice is saved. The reservation it was opened from was moved, "
+                                                "changed, deleted or invoiced by another user meanwhile, so it was "
+                                                "left as it is."));
+        } else {
+            EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+        }
+        EXPECT_EQ(status(c.booking), c.status);
+        // A second line of the same window saves too.
+        messages.clear();
+        ASSERT_NO_FATAL_FAILURE(addLine(*form, A));
+        EXPECT_EQ(count(QStringLiteral("Bills_b"), QStringLiteral("Bill_type = 1 And Bill_id = %1").arg(bill)), 2);
+        // The reservations window, never left, shows the booking as it is kept.
+        ASSERT_TRUE(reservations->db().Locate(QStringLiteral("Booking_Id"), c.booking));
+        EXPECT_EQ(reservations->db().FieldByName(QStringLiteral("Status_id")).AsInteger(), c.status);
+        EXPECT_EQ(
+            reservations->db().FieldByName(QString::fromLatin1(c.arabic ? "StatusTypeA" : "StatusTypeE")).AsString(),
+            c.status == 1 ? (c.arabic ? QStringLiteral("محجوز") : QStringLiteral("Reserved"))
+                          : (c.arabic ? QStringLiteral("منتهي") : QStringLiteral("Expired")));
+        EXPECT_EQ(reservations->btnToInvoice->isEnabled(), c.status == 1);
+    }
     delete reservations.data();
 }
 

@@ -4,14 +4,16 @@
 // add at once, bookings made on either calendar surviving the start-up
 // expiry, the search page, print 423 and the screenshots of both pages; a
 // reservation another user changed while the screen edited it is not
-// overwritten.
+// overwritten; after Add the typing goes into the new booking's boxes.
 #include "client/FreshServerClient.h"
+#include "client/WorkArea.h"
 #include "server/core/ServerCalendar.h"
 
 #include "client/billing/BillingCommands.h"
 #include "client/billing/ReservationCalls.h"
 #include "client/billing/Reservations_Day.h"
 #include "client/core/CommandRegistry.h"
+#include "client/patients/Cust_Select.h"
 #include "client/core/ReportLoader.h"
 #include "client/core/ReservationExpiry.h"
 #include "client/reports/PrintUnit.h"
@@ -23,6 +25,7 @@
 #include "platform/sql/SqlConnection.h"
 #include "support/AnswerDroppingProxy.h"
 #include "support/TestSupport.h"
+#include "support/UserInput.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TqalDBGrid.h"
 #include "toolkit/TqalLookupCombo.h"
@@ -32,6 +35,8 @@
 #include "toolkit/TvelPageControl.h"
 #include "toolkit/TvelRadioButton.h"
 #include "toolkit/TvelSpeedButton.h"
+#include "toolkit/TveldbEdit.h"
+#include "toolkit/TveldbFixedDropList.h"
 #include "toolkit/TveldbSpeedButton.h"
 #include "toolkit/core/HijriCalendar.h"
 #include "toolkit/core/UrlLetters.h"
@@ -44,6 +49,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTest>
 #include <QTimeEdit>
 #include <QUuid>
@@ -720,6 +726,90 @@ TEST_F(ReservationsOnServer, TheSearchPagesDoctorBoxTakesAPickMadeWithTheKeys)
         ASSERT_TRUE(form->grab().save(testsupport::screenshotFolder() + QStringLiteral("/Reservations_SearchDoctor-")
                                       + (arabic ? QStringLiteral("ar") : QStringLiteral("en"))
                                       + QStringLiteral(".png")));
+    }
+}
+
+// A booking as a receptionist makes it, in the main window's work area:
+// Add puts the focus into the clinic box, so the clinic typed is taken and
+// Tab goes on to the doctor; a click on the patient number box gives it the
+// focus, and a file number typed there opens the patient picker searching
+// it (the rest of the number typed into the picker), never the time box:
+// the booking's time stays the time it had, on the screen and in the
+// database. Pictured at 1100 x 800 and 1440 x 900.
+TEST_F(ReservationsOnServer, AfterAddTheTypingGoesIntoTheNewBookingsBoxes)
+{
+    const struct
+    {
+        bool arabic;
+        QSize area;
+        const char *clinic, *doctor, *patient;
+    } cases[] = {
+        {false, WorkArea::Small, "Internal", "Dr Salem", "Ahmad Ali"},
+        {true, WorkArea::Small, "الباطنة", "د. سالم", "أحمد علي"},
+        {false, WorkArea::Large, "Internal", "Dr Salem", "Ahmad Ali"},
+        {true, WorkArea::Large, "الباطنة", "د. سالم", "أحمد علي"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(c.arabic);
+        ASSERT_TRUE(db->execute(QStringLiteral("Delete From Reservations Where Trans_date = 20250315")).ok);
+        WorkArea area(c.area);
+        QPointer<TResByDay> screen = new TResByDay();
+        ASSERT_TRUE(screen->Open());
+        area.show(screen);
+        screen->SetDay(20250315);
+        userinput::click(screen->btnAdd);
+        ClientDataSet &set = screen->db();
+        ASSERT_EQ(set.State(), DataSetState::Insert) << messages.lastText().toStdString();
+        const int time = set.FieldByName(QStringLiteral("Trans_time")).AsInteger();
+        EXPECT_EQ(time, 1030);
+        EXPECT_TRUE(screen->cbClinic->hasFocus());
+
+        userinput::type(QString::fromUtf8(c.clinic));
+        userinput::press(Qt::Key_Tab);
+        EXPECT_EQ(set.FieldByName(QStringLiteral("Clinic_id")).AsInteger(), 42);
+        EXPECT_TRUE(screen->cbDoctor->hasFocus());
+        userinput::type(QString::fromUtf8(c.doctor));
+        userinput::press(Qt::Key_Tab);
+        EXPECT_EQ(set.FieldByName(QStringLiteral("Doctor_id")).AsInteger(), 4);
+
+        userinput::click(screen->xCust_id);
+        EXPECT_TRUE(screen->xCust_id->hasFocus());
+        QString searched, typedOn;
+        userinput::ModalAnswer<TCustSelectForm> picker([&](TCustSelectForm &p) {
+            // The keys go to the picker's caret, where the window shown
+            // puts them.
+            searched = p.xFileNo->text();
+            if (p.focusWidget() != p.xFileNo)
+                ADD_FAILURE() << "the rest of the number goes into the file number box";
+            userinput::typeInto(p.focusWidget(), QStringLiteral("2"));
+            typedOn = p.xFileNo->text();
+            userinput::pressOn(p.focusWidget(), Qt::Key_F3);
+            if (!p.db().Locate(QStringLiteral("Cust_id"), 1001))
+                ADD_FAILURE() << "file 12 not found";
+            userinput::pressOn(p.focusWidget(), Qt::Key_Return);
+            if (p.isVisible()) {
+                ADD_FAILURE() << "Enter chose no patient";
+                p.reject();
+            }
+        });
+        userinput::type(QStringLiteral("1"));
+        EXPECT_EQ(picker.count(), 1);
+        EXPECT_EQ(searched, QStringLiteral("1"));
+        EXPECT_EQ(typedOn, QStringLiteral("12"));
+        EXPECT_EQ(set.FieldByName(QStringLiteral("Cust_id")).AsCurrency(), Currency::fromUnits(1001));
+        EXPECT_EQ(set.FieldByName(QStringLiteral("Trans_time")).AsInteger(), time) << "the time box took nothing";
+        EXPECT_EQ(screen->TimePicker->time(), QTime(10, 30));
+        EXPECT_EQ(screen->xCustName->text(), QString::fromUtf8(c.patient));
+        area.shoot(QStringLiteral("Reservations-added"));
+
+        userinput::click(screen->btnSave);
+        ASSERT_EQ(set.State(), DataSetState::Browse) << messages.lastText().toStdString();
+        EXPECT_EQ(count(QStringLiteral("Trans_date = 20250315")), 1);
+        EXPECT_EQ(count(QStringLiteral("Trans_date = 20250315 And Clinic_id = 42 And Doctor_id = 4 And "
+                                       "Trans_time = 1030")),
+                  1);
+        EXPECT_EQ(money(QStringLiteral("Select Cust_id From Reservations Where Trans_date = 20250315")), 1001);
     }
 }
 

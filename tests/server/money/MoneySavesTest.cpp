@@ -310,8 +310,8 @@ TEST_F(MoneySavesTest, StaleRowsRightsAndBadInputAreRefused)
 
 // An invoice made from a reservation marks it invoiced in the save that gives
 // the invoice its first service, never before and never without the rights
-// of both screens; a reservation no longer reserved for that patient
-// refuses the whole save.
+// of both screens; a reservation no longer reserved for that patient is
+// left untouched while the invoice is saved.
 TEST_F(MoneySavesTest, AnInvoiceMarksItsReservationWithItsFirstService)
 {
     exec("Insert Into Reservations (Booking_Id, Clinic_id, Doctor_id, Trans_date, Trans_time, Cust_id, Status_id) "
@@ -354,41 +354,46 @@ TEST_F(MoneySavesTest, AnInvoiceMarksItsReservationWithItsFirstService)
     EXPECT_TRUE(save(line).bookingMarked);
     EXPECT_EQ(status(1), 2);
 
-    struct Case
+    EXPECT_FALSE(made.bookingLeft);
+
+    // A reservation no longer reserved for the patient (invoiced already,
+    // another patient's, gone) is left as it is, and the invoice is saved
+    // all the same, saying so.
+    const struct
     {
         const char *what;
-        std::function<void(InvoiceSaveRequest &)> spoil;
-        MoneyRefusal refusal;
+        billing::InvoiceBooking booking;
+    } left[] = {
+        {"the same reservation a second time", first},
+        {"another patient's reservation", {1, 1, 20240312, 930}},
+        {"no such reservation", {1, 1, 20240312, 1000}},
     };
-    const Case cases[] = {
-        {"the same reservation a second time", [](InvoiceSaveRequest &) {}, MoneyRefusal::BookingNotReserved},
-        {"another patient's reservation",
-         [](InvoiceSaveRequest &q) {
-             q.booking = billing::InvoiceBooking{1, 1, 20240312, 930};
-         },
-         MoneyRefusal::BookingNotReserved},
-        {"no such reservation",
-         [](InvoiceSaveRequest &q) {
-             q.booking = billing::InvoiceBooking{1, 1, 20240312, 1000};
-         },
-         MoneyRefusal::BookingNotReserved},
-        {"a company invoice",
-         [](InvoiceSaveRequest &q) {
-             q.header.billType = CompanyBill;
-             q.booking = billing::InvoiceBooking{1, 1, 20240312, 930};
-         },
-         MoneyRefusal::BadRequest},
-    };
-    for (const Case &c : cases) {
+    for (const auto &c : left) {
         InvoiceSaveRequest q = newCash();
         q.lines = {insert(ServiceA, 5)};
-        q.booking = first;
-        c.spoil(q);
-        before = snapshot();
-        EXPECT_EQ(saves().SaveInvoice(q).refusal, c.refusal) << c.what;
-        EXPECT_EQ(snapshot(), before) << c.what;
+        q.booking = c.booking;
+        const qint64 bills = value("Select Count(*) From Bills_a").toLongLong();
+        const qint64 lines = value("Select Count(*) From Bills_b").toLongLong();
+        const InvoiceSaveAnswer a = saves().SaveInvoice(q);
+        ASSERT_TRUE(a.ok()) << c.what << ": " << a.message.toStdString();
+        EXPECT_TRUE(a.bookingLeft) << c.what;
+        EXPECT_FALSE(a.bookingMarked) << c.what;
+        EXPECT_EQ(value("Select Count(*) From Bills_a").toLongLong(), bills + 1) << c.what;
+        EXPECT_EQ(value("Select Count(*) From Bills_b").toLongLong(), lines + 1) << c.what;
+        EXPECT_EQ(status(1), 2) << c.what;
         EXPECT_EQ(status(2), 1) << c.what;
+        EXPECT_EQ(value("Select Count(*) From Reservations").toInt(), 2) << c.what;
     }
+
+    // A company invoice never carries a reservation.
+    InvoiceSaveRequest company = newCash();
+    company.lines = {insert(ServiceA, 5)};
+    company.header.billType = CompanyBill;
+    company.booking = billing::InvoiceBooking{1, 1, 20240312, 930};
+    before = snapshot();
+    EXPECT_EQ(saves().SaveInvoice(company).refusal, MoneyRefusal::BadRequest);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(status(2), 1);
 }
 
 TEST_F(MoneySavesTest, ADoctorOrClinicChangeReachesTheVouchers)
