@@ -40,6 +40,38 @@ using namespace invoicetest;
 class NormalInvoiceScreens : public NormalInvoiceOnServer
 {
 protected:
+    // Bookings numbered from 1, three days ahead, with the fixture's clinic
+    // and doctor, one per time and patient given; answers their day.
+    int bookLater(std::initializer_list<std::pair<int, int>> timesAndPatients)
+    {
+        const QDate later = today.addDays(3);
+        const int day = later.year() * 10000 + later.month() * 100 + later.day();
+        int booking = 0;
+        for (const auto &[time, patient] : timesAndPatients)
+            run(QStringLiteral("Insert Into Reservations (Booking_Id, Clinic_id, Doctor_id, Trans_date, Trans_time, "
+                               "Cust_id, Status_id) Values (%1, %2, %3, %4, %5, %6, 1)")
+                    .arg(++booking)
+                    .arg(Clinic)
+                    .arg(Doctor)
+                    .arg(day)
+                    .arg(time)
+                    .arg(patient));
+        return day;
+    }
+    int bookingStatus(int booking)
+    {
+        return value(QStringLiteral("Select Status_id From Reservations Where Booking_Id = %1").arg(booking)).toInt();
+    }
+    // The reservations window, shown on the day.
+    TResByDay *reservationsOn(int day)
+    {
+        auto *reservations = new TResByDay();
+        EXPECT_TRUE(reservations->Open());
+        reservations->resize(1100, 620);
+        reservations->show();
+        reservations->SetDay(day);
+        return reservations;
+    }
     static QList<TEditNormalInvoiceForm *> openWindows()
     {
         QList<TEditNormalInvoiceForm *> open;
@@ -124,23 +156,8 @@ TEST_F(NormalInvoiceScreens, AReservationIsMarkedOnlyTogetherWithItsInvoice)
 {
     ScreenRegistryScope screens;
     RegisterBillingCommands();
-    const QDate later = today.addDays(3);
-    const int day = later.year() * 10000 + later.month() * 100 + later.day();
-    run(QStringLiteral("Insert Into Reservations (Booking_Id, Clinic_id, Doctor_id, Trans_date, Trans_time, Cust_id, "
-                       "Status_id) Values (1, %2, %3, %1, 1000, %4, 1), (2, %2, %3, %1, 1100, %5, 1)")
-            .arg(day)
-            .arg(Clinic)
-            .arg(Doctor)
-            .arg(PlainPatient)
-            .arg(ClassPatient));
-    const auto status = [this](int booking) {
-        return value(QStringLiteral("Select Status_id From Reservations Where Booking_Id = %1").arg(booking)).toInt();
-    };
-    QPointer<TResByDay> reservations = new TResByDay();
-    ASSERT_TRUE(reservations->Open());
-    reservations->resize(1100, 620);
-    reservations->show();
-    reservations->SetDay(day);
+    const int day = bookLater({{1000, PlainPatient}, {1100, ClassPatient}});
+    QPointer<TResByDay> reservations = reservationsOn(day);
     ASSERT_EQ(reservations->db().RecordCount(), 2);
     ASSERT_TRUE(reservations->db().Locate(QStringLiteral("Trans_time"), 1000));
 
@@ -158,7 +175,7 @@ TEST_F(NormalInvoiceScreens, AReservationIsMarkedOnlyTogetherWithItsInvoice)
         EXPECT_EQ(messages.lastText(), arabic ? QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة")
                                               : QStringLiteral("You do not have permission to do this task"));
         EXPECT_TRUE(openWindows().isEmpty());
-        EXPECT_EQ(status(1), 1);
+        EXPECT_EQ(bookingStatus(1), 1);
         EXPECT_EQ(count(QStringLiteral("Bills_a")), 0);
     }
     Vel::SetAppRightToLeft(false);
@@ -174,11 +191,11 @@ TEST_F(NormalInvoiceScreens, AReservationIsMarkedOnlyTogetherWithItsInvoice)
     forms << open[0];
     EXPECT_EQ(open[0]->CustInfo().Cust_id, Currency(PlainPatient));
     EXPECT_EQ(open[0]->Header().FieldByName(QStringLiteral("Doctor_id")).AsInteger(), Doctor);
-    EXPECT_EQ(status(1), 1);
+    EXPECT_EQ(bookingStatus(1), 1);
     messages.clear();
     open[0]->Header().FieldByName(QStringLiteral("Clinic_id")).SetAsInteger(Clinic);
     ASSERT_NO_FATAL_FAILURE(addLine(*open[0], B));
-    EXPECT_EQ(status(1), 2);
+    EXPECT_EQ(bookingStatus(1), 2);
     EXPECT_EQ(count(QStringLiteral("Bills_a"),
                     QStringLiteral("Cust_id = %1 And Doctor_id = %2 And Amount = 0").arg(PlainPatient).arg(Doctor)),
               1);
@@ -202,7 +219,7 @@ TEST_F(NormalInvoiceScreens, AReservationIsMarkedOnlyTogetherWithItsInvoice)
     ASSERT_NE(second, nullptr);
     forms << second;
     EXPECT_TRUE(closeWindow(second));
-    EXPECT_EQ(status(2), 1);
+    EXPECT_EQ(bookingStatus(2), 1);
     EXPECT_EQ(count(QStringLiteral("Bills_a"), QStringLiteral("Cust_id = %1").arg(ClassPatient)), 0);
     delete reservations.data();
 }
@@ -340,24 +357,8 @@ TEST_F(NormalInvoiceScreens, AnInvoiceFromABookingChangedMeanwhileIsSavedAndSays
 {
     ScreenRegistryScope screens;
     RegisterBillingCommands();
-    const QDate later = today.addDays(3);
-    const int day = later.year() * 10000 + later.month() * 100 + later.day();
-    run(QStringLiteral("Insert Into Reservations (Booking_Id, Clinic_id, Doctor_id, Trans_date, Trans_time, Cust_id, "
-                       "Status_id) Values (1, %2, %3, %1, 1000, %4, 1), (2, %2, %3, %1, 1100, %5, 1), "
-                       "(3, %2, %3, %1, 1200, %5, 1)")
-            .arg(day)
-            .arg(Clinic)
-            .arg(Doctor)
-            .arg(PlainPatient)
-            .arg(ClassPatient));
-    const auto status = [this](int booking) {
-        return value(QStringLiteral("Select Status_id From Reservations Where Booking_Id = %1").arg(booking)).toInt();
-    };
-    QPointer<TResByDay> reservations = new TResByDay();
-    ASSERT_TRUE(reservations->Open());
-    reservations->resize(1100, 620);
-    reservations->show();
-    reservations->SetDay(day);
+    const int day = bookLater({{1000, PlainPatient}, {1100, ClassPatient}, {1200, ClassPatient}});
+    QPointer<TResByDay> reservations = reservationsOn(day);
     ASSERT_EQ(reservations->db().RecordCount(), 3);
     ModalAnswer<TLastPatientInfo> lastVisit([](TLastPatientInfo &w) { w.reject(); });
 
@@ -412,7 +413,7 @@ TEST_F(NormalInvoiceScreens, AnInvoiceFromABookingChangedMeanwhileIsSavedAndSays
         } else {
             EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
         }
-        EXPECT_EQ(status(c.booking), c.status);
+        EXPECT_EQ(bookingStatus(c.booking), c.status);
         // A second line of the same window saves too.
         messages.clear();
         ASSERT_NO_FATAL_FAILURE(addLine(*form, A));
