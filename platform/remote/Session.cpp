@@ -3,6 +3,7 @@
 #include "ProviderRegistry.h"
 #include "ServerClass.h"
 #include "ThreadPriority.h"
+#include "platform/base/ProcessHeap.h"
 #include "platform/sql/SqlConnection.h"
 
 #include <QRandomGenerator>
@@ -33,7 +34,13 @@ Session::~Session()
     // Providers and instances may use the database: they go first.
     m_providers.reset();
     m_instances.clear();
+    // A session's connection holds its own page cache, schema and prepared
+    // statements: once freed, the pages they held go back to the system
+    // (a group of clients leaving gives back what it took).
+    const bool hadDatabase = m_database != nullptr;
     m_database.reset();
+    if (hadDatabase)
+        ProcessHeap::GiveBackFree();
 }
 
 bool Session::runsOwnStatements() const
