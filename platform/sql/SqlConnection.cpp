@@ -763,9 +763,13 @@ SqlResult SqlConnection::sqliteFailure(int code)
     if (std::exchange(m_lostAtCommit, false))
         return fail(SQLITE_READONLY_DBMOVED, m_fileLost);
     // A file cut short or a log gone under the statement reads to SQLite as
-    // a damaged file or a failed read: told as what happened to the files.
+    // a damaged file or a failed read, and to a client's catalog (read
+    // anew from such a file) as tables gone: told as what happened to the
+    // files.
     const int primary = code & 0xff;
-    if ((primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_IOERR) && !fileStillNamed())
+    const bool filesMayHaveFailed = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_IOERR
+                                    || (primary == SQLITE_AUTH && m_unknownTable);
+    if (filesMayHaveFailed && !fileStillNamed())
         return fail(code, m_fileLost);
     // A client statement past its temporary space reads as a full disk to
     // SQLite; it is told as the bound it met, not as the disk.

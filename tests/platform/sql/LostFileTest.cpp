@@ -230,6 +230,33 @@ TEST_F(LostFile, TheLogRemovedOrReplacedOrTheFileCutShortStopsEveryWriteWithItsT
     }
 }
 
+// A client's statement on a file cut short reads the schema the log still
+// holds in part (its first page) and the rest as nothing: it is told the
+// cut, not that its table is none of the database's.
+TEST_F(LostFile, AClientsStatementOnACutFileIsToldTheCut)
+{
+    ASSERT_NO_FATAL_FAILURE(make(QStringLiteral("ClientCut.db")));
+    // A schema of many pages, in the file; its first page again in the log.
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(first
+                        ->executeNative(QStringLiteral("Create Table Table_with_a_long_name_%1 (a Integer Primary "
+                                                       "Key, b Text, c Text, d Text)")
+                                            .arg(i))
+                        .ok);
+    first->checkpointLog();
+    ASSERT_TRUE(first->executeNative("Create Table Last (a)").ok);
+    const std::shared_ptr<WriteGate> gate = WriteGate::forFile(file);
+    QString error;
+    const std::unique_ptr<SqlConnection> client = SqlConnection::open(file, &error);
+    ASSERT_TRUE(client) << error.toStdString();
+    client->setStatementSource(std::make_shared<sql::StatementSource>());
+    ASSERT_TRUE(client->runsClientStatement());
+    ASSERT_EQ(::truncate(QFile::encodeName(file).constData(), 0), 0);
+    const sql::SqlResult write = client->execute(QStringLiteral("Insert Into T (a) Values (60)"));
+    EXPECT_FALSE(write.ok);
+    EXPECT_EQ(write.error, WriteGate::faultText(WriteGate::Fault::DatabaseCut)) << write.error.toStdString();
+}
+
 // The database file grows while the engine writes it and never gives pages
 // back: its size going down is what a cut looks like; a restore that writes
 // it anew in place says so first (see BackupSetTest); a file that only grew
