@@ -1259,6 +1259,16 @@ TEST_F(ServerProgram, TheLogRemovedOrTheFileCutShortUnderSavingClientsIsNoticedB
     for (const Fault fault : {Fault::LogGone, Fault::DatabaseCut}) {
         const bool cut = fault == Fault::DatabaseCut;
         SCOPED_TRACE(cut ? "cut short" : "log removed");
+        // A copy of the log into the file running at the moment of the cut
+        // writes its pages into the cut file (what the cut took is lost all
+        // the same; see the guide): the copies are put off here, so that
+        // what the log holds is what is kept.
+        if (cut) {
+            ASSERT_EQ(server.state(), QProcess::NotRunning);
+            IniFile ini(home.file("HalvoranSvr.ini"));
+            ASSERT_TRUE(ini.writeText("Connection", "LogTruncateMB", "1024"));
+            ASSERT_TRUE(ini.writeText("Connection", "LogLimitMB", "1024"));
+        }
         if (server.state() == QProcess::NotRunning)
             startServer();
         const sql::WriteGate::Texts texts = sql::WriteGate::faultTexts(fault);
