@@ -435,14 +435,21 @@ void GridEngine::EnterKey()
             return;
         }
     }
-    const int first = nextVisibleColumn(-1);
+    int first = nextVisibleColumn(-1);
     if (ds->CurrentRow() + 1 < ds->RowCount())
         ds->Next();
-    else if (canAppend())
+    else if (canAppend()) {
         ds->Append();
-    else
+        first = newRowColumn(first);
+    } else
         return;
     SetSelectedIndex(first);
+}
+
+int GridEngine::newRowColumn(int fallback) const
+{
+    const int column = NewRowColumn ? NewRowColumn() : -1;
+    return column >= 0 && column < ColumnCount() && Columns(column).Visible ? column : fallback;
 }
 
 void GridEngine::hookKey(int &key, Qt::KeyboardModifiers shift)
@@ -529,6 +536,8 @@ void GridEngine::keyPressEvent(QKeyEvent *event)
                     event->ignore(); // nowhere to go in the grid: the focus moves on
                     return;
                 }
+                if (!back && ds->State() == DataSetState::Insert)
+                    column = newRowColumn(column);
             }
             SetSelectedIndex(column);
         } else {

@@ -126,6 +126,10 @@ public:
 
     int SelectedIndex() const;
     void SetSelectedIndex(int column);
+    // The column a row appended by Tab or Enter starts in (the first tab stop
+    // when unset or out of range), so that the next typing goes where the
+    // screen wants a new row begun.
+    std::function<int()> NewRowColumn;
     Field *SelectedField() const;
 
     // Rows selected by bookmark (with dgMultiSelect).
@@ -251,6 +255,7 @@ private:
     // onwards and then from the row's start; -1 when there is none or no row
     // is being inserted.
     int nextUnvisitedColumn(int from) const;
+    int newRowColumn(int fallback) const;
     void noteVisited(int column);
     void deleteRecords();
     void nextRow(bool shift);

@@ -109,6 +109,7 @@ void TMasterList::hookEvents()
             requireRight(QStringLiteral("Add"));
     };
     m_db.OnNewRecord = [this](ClientDataSet &) { newRecord(); };
+    G->NewRowColumn = [this] { return nameColumn(); };
     // What is typed after Add goes into the new row's name.
     m_db.AfterInsert = [this](ClientDataSet &) {
         G->SetSelectedIndex(nameColumn());

@@ -387,10 +387,10 @@ TEST_F(HostedScreens, AfterAddTheTypingGoesIntoTheNewRow)
 
 // In a list of the main window, rows typed one after another with Tab alone:
 // Add, the name in the interface's language, Tab to the other name, Tab out
-// of the row. Leaving the new row saves it and starts the next new row in its
-// first name column, where the next name typed goes; nothing typed is lost,
-// the list never jumps back to its first row, and the database holds each
-// row with both its names.
+// of the row. Leaving the new row saves it and starts the next new row in the
+// interface language's name column, where the next name typed goes; nothing
+// typed is lost or copied into the other name, the list never jumps back to
+// its first row, and the database holds each row with both names as typed.
 TEST_F(HostedScreens, TabOutOfANewListRowSavesItAndTheTypingGoesOnInTheNextRow)
 {
     for (const bool arabic : {false, true}) {
@@ -412,10 +412,8 @@ TEST_F(HostedScreens, TabOutOfANewListRowSavesItAndTheTypingGoesOnInTheNextRow)
         ASSERT_EQ(list->db().State(), DataSetState::Insert) << messages.lastText().toStdString();
         // The name of the interface's language first, then the other one.
         ASSERT_NO_FATAL_FAILURE(typeAtFocus(first[0]));
-        if (arabic) {
-            ASSERT_NO_FATAL_FAILURE(keyAtFocus(Qt::Key_Tab));
-            ASSERT_NO_FATAL_FAILURE(typeAtFocus(first[1]));
-        }
+        ASSERT_NO_FATAL_FAILURE(keyAtFocus(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(typeAtFocus(first[1]));
         // Out of the row: saved, and a new row takes the next typing.
         ASSERT_NO_FATAL_FAILURE(keyAtFocus(Qt::Key_Tab));
         QApplication::processEvents();
@@ -423,12 +421,12 @@ TEST_F(HostedScreens, TabOutOfANewListRowSavesItAndTheTypingGoesOnInTheNextRow)
         EXPECT_EQ(list->db().State(), DataSetState::Insert) << "the next row is a new one";
         EXPECT_EQ(list->db().RecordCount(), before + 1);
         EXPECT_EQ(list->G->currentIndex().row(), before + 1) << "not back at the first row";
-        EXPECT_EQ(list->G->currentIndex().column(), 1) << "the first name column";
+        EXPECT_EQ(list->G->SelectedIndex(), arabic ? 1 : 2) << "the interface language's name column";
         QWidget *focused = QApplication::focusWidget();
         EXPECT_TRUE(focused && (focused == list->G || list->G->isAncestorOf(focused)));
-        ASSERT_NO_FATAL_FAILURE(typeAtFocus(second[arabic ? 0 : 1]));
+        ASSERT_NO_FATAL_FAILURE(typeAtFocus(second[0]));
         ASSERT_NO_FATAL_FAILURE(keyAtFocus(Qt::Key_Tab));
-        ASSERT_NO_FATAL_FAILURE(typeAtFocus(second[arabic ? 1 : 0]));
+        ASSERT_NO_FATAL_FAILURE(typeAtFocus(second[1]));
         QApplication::processEvents();
         EXPECT_TRUE(window->grab().save(testsupport::screenshotFolder()
                                         + QStringLiteral("/ListTabbed-%1.png").arg(arabic ? "ar" : "en")));
@@ -444,8 +442,9 @@ TEST_F(HostedScreens, TabOutOfANewListRowSavesItAndTheTypingGoesOnInTheNextRow)
             return r.ok && r.rows.size() == 1 ? QStringList{r.rows[0][0].toString(), r.rows[0][1].toString()}
                                               : QStringList{};
         };
-        // English: the English name typed alone is copied into the Arabic one.
-        EXPECT_EQ(stored(first[0]), (arabic ? first : QStringList{first[0], first[0]}));
+        const QString firstA = arabic ? first[0] : first[1];
+        const QString firstE = arabic ? first[1] : first[0];
+        EXPECT_EQ(stored(firstA), (QStringList{firstA, firstE}));
         const QString secondA = arabic ? second[0] : second[1];
         const QString secondE = arabic ? second[1] : second[0];
         EXPECT_EQ(stored(secondA), (QStringList{secondA, secondE}));
