@@ -9,6 +9,7 @@
 #include "platform/remote/TlsIdentity.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/database/CreateNewDatabase.h"
+#include "server/security/RowWriteGuard.h"
 #include "server/startup/HeadlessServer.h"
 #include "server/startup/ServerStartup.h"
 #include "toolkit/core/IniFile.h"
@@ -716,6 +717,13 @@ TEST_F(Startup, TheConnectionLimitsComeFromTheSettingsAndABadValueKeepsItsDefaul
         {"Port", "StatementWaitSeconds", "-1", &remote::ServerOptions::clientCallWaitMs, -1},
         {"Port", "StatementsKeptForAdmin", "1", &remote::ServerOptions::clientCallsKeptForAdmin, 1},
         {"Port", "StatementsKeptForIdle", "3", &remote::ServerOptions::clientCallsKeptForIdle, 3},
+        {"Port", "MaxStatementsPerUser", "6", &remote::ServerOptions::maxClientCallsPerUser, 6},
+        {"Port", "MaxStatementsPerUser", "four", &remote::ServerOptions::maxClientCallsPerUser, -1},
+        {"Port", "MaxStatements", "0", &remote::ServerOptions::maxClientCalls, 0},
+        {"Port", "MaxStatements", "24", &remote::ServerOptions::maxClientCalls, 24},
+        {"Port", "PartsTempIdleSeconds", "4", &remote::ServerOptions::providerTempIdleMs, 4000},
+        {"Port", "PartsTempIdleSeconds", "-10", &remote::ServerOptions::providerTempIdleMs, -1},
+        {"Connection", "WriteCommandTimeout", "3", &remote::ServerOptions::writeLimitMs, 3000},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.value);
@@ -724,22 +732,47 @@ TEST_F(Startup, TheConnectionLimitsComeFromTheSettingsAndABadValueKeepsItsDefaul
         EXPECT_EQ(read.*c.field, c.expected < 0 ? defaults.*c.field : c.expected);
     }
     // Sizes and paces, read in their units.
+    constexpr qint64 MB = 1024 * 1024;
     const struct
     {
-        const char *key, *value;
+        const char *section, *key, *value;
         qint64 remote::ServerOptions::*field;
         qint64 expected; // -1: the default
     } sizes[] = {
-        {"LargeMessagesMB", "64", &remote::ServerOptions::maxLargeMessagesBytes, 64 * 1024 * 1024},
-        {"LargeMessageMinKBps", "4", &remote::ServerOptions::largeMessageMinBytesPerSecond, 4 * 1024},
-        {"LargeMessageMinKBps", "0", &remote::ServerOptions::largeMessageMinBytesPerSecond, 0},
-        {"LargeMessageMinKBps", "slow", &remote::ServerOptions::largeMessageMinBytesPerSecond, -1},
-        {"LargeMessageMinKBps", "9999999", &remote::ServerOptions::largeMessageMinBytesPerSecond, -1},
+        {"Port", "LargeMessagesMB", "64", &remote::ServerOptions::maxLargeMessagesBytes, 64 * MB},
+        {"Port", "LargeMessageMinKBps", "4", &remote::ServerOptions::largeMessageMinBytesPerSecond, 4 * 1024},
+        {"Port", "LargeMessageMinKBps", "0", &remote::ServerOptions::largeMessageMinBytesPerSecond, 0},
+        {"Port", "LargeMessageMinKBps", "slow", &remote::ServerOptions::largeMessageMinBytesPerSecond, -1},
+        {"Port", "LargeMessageMinKBps", "9999999", &remote::ServerOptions::largeMessageMinBytesPerSecond, -1},
+        {"Port", "LargeMessagesUserMB", "32", &remote::ServerOptions::maxUserLargeMessagesBytes, 32 * MB},
+        {"Port", "LargeMessageWholeKBps", "128", &remote::ServerOptions::largeMessageWholeBytesPerSecond, 128 * 1024},
+        {"Port", "LargeMessageWholeKBps", "0", &remote::ServerOptions::largeMessageWholeBytesPerSecond, 0},
+        {"Port", "MaxUnsentMB", "100", &remote::ServerOptions::maxUnsentBytes, 100 * MB},
+        {"Port", "CallMemoryMB", "512", &remote::ServerOptions::callMemoryBytes, 512 * MB},
+        {"Port", "CallMemoryUserMB", "128", &remote::ServerOptions::callMemoryUserBytes, 128 * MB},
+        {"Port", "CallMemoryUserMB", "-1", &remote::ServerOptions::callMemoryUserBytes, -1},
+        {"Connection", "TempStatementMB", "50", &remote::ServerOptions::tempStatementBytes, 50 * MB},
+        {"Connection", "TempTotalMB", "800", &remote::ServerOptions::tempTotalBytes, 800 * MB},
+        {"Connection", "TempUserMB", "100", &remote::ServerOptions::tempUserBytes, 100 * MB},
+        {"Connection", "TempUserMB", "lots", &remote::ServerOptions::tempUserBytes, -1},
     };
     for (const auto &c : sizes) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.value);
-        ini(QStringLiteral("Port"), QString::fromLatin1(c.key), QString::fromLatin1(c.value));
+        ini(QString::fromLatin1(c.section), QString::fromLatin1(c.key), QString::fromLatin1(c.value));
         const remote::ServerOptions read = ServerStartup::ReadServerLimits();
         EXPECT_EQ(read.*c.field, c.expected < 0 ? defaults.*c.field : c.expected);
+    }
+    // The rows a user keeps of his own.
+    EXPECT_EQ(ServerStartup::ReadOwnRowsLimit(), RowWriteGuard::OwnRowsDefault);
+    const struct
+    {
+        const char *value;
+        int expected;
+    } ownRows[] = {
+        {"250", 250}, {"0", 0}, {"-5", RowWriteGuard::OwnRowsDefault}, {"some", RowWriteGuard::OwnRowsDefault}};
+    for (const auto &c : ownRows) {
+        SCOPED_TRACE(std::string("OwnRowsPerUser=") + c.value);
+        ini(QStringLiteral("Connection"), QStringLiteral("OwnRowsPerUser"), QString::fromLatin1(c.value));
+        EXPECT_EQ(ServerStartup::ReadOwnRowsLimit(), c.expected);
     }
 }
