@@ -491,7 +491,10 @@ TEST_P(ClientStartOnXvfb, TheLoginAndTheTrustQuestionAreDrawnAndTheMainWindowFit
     QImage shot;
     ASSERT_TRUE(watch(desktop, shots + QStringLiteral(".png"), dialogsDrawn(c.trusted ? 1 : 2), &windows, &shot))
         << "the login" << (c.trusted ? "" : " and the question")
-        << " not drawn; the client's windows:" << describe(windows) << "; see " << shots.toStdString() << ".png";
+        << " not drawn; the client's windows:" << describe(windows) << "; see " << shots.toStdString() << ".png"
+        << "; the client " << (desktop.client.state() == QProcess::Running ? "runs" : "has ended")
+        << "; every window of the screen:\n"
+        << desktop.run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}).toStdString();
     for (const XWindow &w : dialogsOf(windows))
         EXPECT_TRUE(onScreen(w)) << "off the screen:" << describe({w});
     const XWindow login = *loginOf(windows);
