@@ -1,0 +1,111 @@
+// The server's heap gives memory back: a buffer from the fixed size up is
+// mapped apart however large a buffer was freed before it, and the free
+// pages a pool thread's arena keeps between its chunks go back to the
+// system once asked. The C library's own allocator only: under the
+// sanitizers, whose allocator is their own, there is nothing to see.
+#include "platform/base/ProcessHeap.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Keeps the compiler from leaving out a buffer nothing reads.
+void keep(void *p)
+{
+    asm volatile("" : : "r"(p) : "memory");
+}
+
+void *filled(size_t bytes)
+{
+    void *p = std::malloc(bytes);
+    std::memset(p, 1, bytes);
+    keep(p);
+    return p;
+}
+
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+bool skipped()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+TEST(ProcessHeap, ABufferFromTheFixedSizeUpIsMappedApartWhateverWasFreedBefore)
+{
+    if (skipped())
+        GTEST_SKIP() << "the sanitizers' allocator";
+    ProcessHeap::Configure();
+    // Freeing a mapped 8 MiB buffer would raise the library's own threshold to 8 MiB.
+    std::free(filled(8 * 1024 * 1024));
+    const size_t mappedBefore = mallinfo2().hblkhd;
+    void *p = filled(ProcessHeap::MappedFromBytes);
+    EXPECT_GE(mallinfo2().hblkhd, mappedBefore + ProcessHeap::MappedFromBytes);
+    std::free(p);
+    EXPECT_EQ(mallinfo2().hblkhd, mappedBefore) << "unmapped as it is freed";
+}
+
+TEST(ProcessHeap, TheFreePagesOfAThreadsArenaGoBackOnceAsked)
+{
+    if (skipped())
+        GTEST_SKIP() << "the sanitizers' allocator";
+    ProcessHeap::Configure();
+    constexpr size_t Chunk = 64 * 1024; // below the threshold: in the arena
+    constexpr int Chunks = 1024; // 64 MiB
+    // A pool thread's call: many chunks, all freed but one from the arena's
+    // top, which keeps the top from shrinking by itself. A trim another call
+    // asked for may come meanwhile and give the pages back: then again.
+    const auto call = [] {
+        void *pin = nullptr;
+        std::thread([&pin] {
+            std::vector<void *> chunks;
+            chunks.reserve(Chunks);
+            for (int i = 0; i < Chunks; ++i)
+                chunks.push_back(filled(Chunk));
+            pin = filled(Chunk); // from the top: no free chunk is that large yet
+            for (void *c : chunks)
+                std::free(c);
+        }).join();
+        return pin;
+    };
+    std::vector<void *> pins;
+    qint64 start = 0, freed = 0;
+    for (int attempt = 0; attempt < 3 && freed - start <= qint64(Chunk) * Chunks / 2; ++attempt) {
+        start = residentBytes();
+        pins.push_back(call());
+        freed = residentBytes();
+    }
+    ASSERT_GT(freed - start, qint64(Chunk) * Chunks / 2) << "the library kept the freed pages";
+
+    ProcessHeap::GiveBackFree();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    qint64 now = freed;
+    while ((now = residentBytes()) - start > qint64(Chunk) * Chunks / 4 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_LE(now - start, qint64(Chunk) * Chunks / 4)
+        << "resident " << start / 1024 << " KiB at the start, " << freed / 1024 << " once freed, " << now / 1024
+        << " after the trim";
+    for (void *pin : pins)
+        std::free(pin);
+}
