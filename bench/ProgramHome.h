@@ -14,6 +14,7 @@
 #include <QTcpServer>
 
 #include <memory>
+#include <unistd.h>
 
 namespace bench {
 
@@ -79,6 +80,20 @@ inline qint64 StatusKb(qint64 pid, const char *field)
         if (line.startsWith(name))
             return line.mid(name.size()).trimmed().split(' ').value(0).toLongLong();
     return 0;
+}
+
+// The processor time the process took so far (user and system, of all its
+// threads) in milliseconds; 0 when unreadable.
+inline qint64 ProcessorMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // The fields after the command's closing parenthesis, from the state (3rd) on.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    const qint64 ticks = fields.value(11).toLongLong() + fields.value(12).toLongLong(); // utime, stime
+    return ticks * 1000 / sysconf(_SC_CLK_TCK);
 }
 
 // Sets the process's peak resident size back to its present size.

@@ -1161,14 +1161,20 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "login after the restart: %s\n", qPrintable(why));
             longest(longestLogin, clock.elapsed());
         });
+    const qint64 processorAtStart = bench::ProcessorMs(program.pid());
     clock.start();
     ready.arrive_and_wait();
     for (auto &t : threads)
         t.join();
+    // What the logins cost the program against the time they took: processors it was given.
+    const qint64 processorMs = bench::ProcessorMs(program.pid()) - processorAtStart;
     const bool restartMet = longestLogin.load() <= RestartTargetMs && failures.load() == 0;
     std::printf("7. kill -9, serving again after %lld ms; 96 logins at once (each connecting over TLS): the last "
                 "answered after %lld ms, %d failed (%s) (load %.1f)\n",
                 static_cast<long long>(servingMs), static_cast<long long>(longestLogin.load()), failures.load(),
                 verdict(restartMet), Watch::load());
+    std::printf("    the program's processor time meanwhile %lld ms: %.1f of its %d processors\n",
+                static_cast<long long>(processorMs), double(processorMs) / std::max<qint64>(1, longestLogin.load()),
+                QThread::idealThreadCount());
     return met && untouched && restartMet ? 0 : 1;
 }
