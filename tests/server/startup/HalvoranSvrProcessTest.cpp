@@ -1140,6 +1140,33 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// The guide's recovery of a database file cut short, by the program at
+// `program` in the server home `home`: the cut file moved aside, the
+// database made again under its name by the creation command, and the last
+// backup restored into it by the engine the tray's Restore Database runs.
+void recoverFromTheLastBackup(const QString &program, const QString &home, const QString &database,
+                              const QString &backup)
+{
+    ASSERT_TRUE(QFile::rename(database, database + ".cut"));
+    QProcess create;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    create.setProcessEnvironment(env);
+    create.start(program, {"--home", home, "--create-database", "Clinic", "--admin-group", "Administrators",
+                           "--admin-user", "Admin"});
+    ASSERT_TRUE(create.waitForStarted(10000));
+    create.write("Secret1\n");
+    create.closeWriteChannel();
+    ASSERT_TRUE(create.waitForFinished(120000));
+    ASSERT_EQ(create.exitCode(), 0) << create.readAllStandardError().toStdString();
+    TvelAdoConnection conn;
+    ASSERT_TRUE(conn.Open(database));
+    BackUpRestoreSQLServer engine;
+    ASSERT_TRUE(engine.RestoreSQLDataBase("Clinic", backup, conn, 1, 1)) << engine.lastError().toStdString();
+    conn.Close();
+}
+
 } // namespace
 
 // The database file removed (or, second case, replaced by another file: a
@@ -1246,8 +1273,11 @@ TEST_F(ServerProgram, ADatabaseFileRemovedOrReplacedWhileClientsSaveIsNoticedBef
 //   once, nothing done by hand;
 // - the file cut: what was cut is gone with the cut; nothing was copied into
 //   the cut file, the log of the latest saves is kept beside, and the start
-//   refuses the cut file, naming it, rather than serve it (the guide's
-//   recovery is the last backup).
+//   refuses the cut file, naming it, rather than serve it. The guide's
+//   recovery, the cut file moved aside, the database made again by the
+//   creation command and the last backup (taken between the two cases)
+//   restored into it, serves every save acknowledged before that backup;
+//   those acknowledged after it are lost with the cut, as the guide says.
 TEST_F(ServerProgram, TheLogRemovedOrTheFileCutShortUnderSavingClientsIsNoticedBeforeAnyMoreSaveIsAcknowledged)
 {
     const QString database = home.file("Data/Clinic.db");
@@ -1255,6 +1285,9 @@ TEST_F(ServerProgram, TheLogRemovedOrTheFileCutShortUnderSavingClientsIsNoticedB
     // their saves (a site's sixteen clients are as many users).
     ASSERT_TRUE(stopServer());
     ASSERT_TRUE(IniFile(home.file("HalvoranSvr.ini")).writeText("Port", "MaxStatementsPerUser", "0"));
+    const QString backup = home.file("BackUp/202612.bak");
+    // The saves of the log's case, all in the backup the cut's recovery restores.
+    std::unique_ptr<SavingClients> backedUp;
     using Fault = sql::WriteGate::Fault;
     for (const Fault fault : {Fault::LogGone, Fault::DatabaseCut}) {
         const bool cut = fault == Fault::DatabaseCut;
@@ -1265,6 +1298,9 @@ TEST_F(ServerProgram, TheLogRemovedOrTheFileCutShortUnderSavingClientsIsNoticedB
         // what the log holds is what is kept.
         if (cut) {
             ASSERT_EQ(server.state(), QProcess::NotRunning);
+            ASSERT_TRUE(QDir().mkpath(home.file("BackUp")));
+            const sql::BackupOutcome made = sql::BackupSetFile::backup(database, "Clinic", backup, false);
+            ASSERT_TRUE(made.ok) << made.error.toStdString();
             IniFile ini(home.file("HalvoranSvr.ini"));
             ASSERT_TRUE(ini.writeText("Connection", "LogTruncateMB", "1024"));
             ASSERT_TRUE(ini.writeText("Connection", "LogLimitMB", "1024"));
@@ -1272,8 +1308,9 @@ TEST_F(ServerProgram, TheLogRemovedOrTheFileCutShortUnderSavingClientsIsNoticedB
         if (server.state() == QProcess::NotRunning)
             startServer();
         const sql::WriteGate::Texts texts = sql::WriteGate::faultTexts(fault);
-        SavingClients clients(cut ? 4 : 16, cut ? 7000000 : 2000000, texts.english,
-                              [this] { return connect(Transport::Tcp); });
+        auto saving = std::make_unique<SavingClients>(cut ? 4 : 16, cut ? 7000000 : 2000000, texts.english,
+                                                      [this] { return connect(Transport::Tcp); });
+        SavingClients &clients = *saving;
         ASSERT_TRUE(clients.saving(cut ? 300 : 600)) << clients.total();
         if (cut)
             ASSERT_EQ(::truncate(QFile::encodeName(database).constData(), 0), 0);
@@ -1311,6 +1348,21 @@ TEST_F(ServerProgram, TheLogRemovedOrTheFileCutShortUnderSavingClientsIsNoticedB
             EXPECT_EQ(server.exitCode(), 1);
             const QString refused = QString::fromLocal8Bit(server.readAllStandardError());
             EXPECT_TRUE(refused.contains("The database file " + database + " is empty")) << refused.toStdString();
+            ASSERT_TRUE(backedUp);
+            ASSERT_NO_FATAL_FAILURE(recoverFromTheLastBackup(program, home.path(), database, backup));
+            startServer();
+            int missing = -1, keptThoughRefused = -1;
+            backedUp->countIn(database, &missing, &keptThoughRefused);
+            EXPECT_EQ(missing, 0) << "of " << backedUp->total() << " acknowledged before the backup";
+            clients.countIn(database, &missing, &keptThoughRefused);
+            EXPECT_EQ(missing, clients.total()) << "the saves after the backup are the cut's";
+            auto c = connect(Transport::Tcp);
+            ASSERT_TRUE(call(*c, "TUserSecurity.Login_User", {urlLetters("Admin"), urlLetters("سر 50%")}).toBool());
+            EXPECT_TRUE(call(*c, "TMethodAdmin.Exec",
+                             {urlLetters(QStringLiteral("Insert Into FileTypes (Item_id, Name_a, Name_e) Values "
+                                                        "(7999999, 'a', 'e')"))})
+                            .toBool());
+            ASSERT_TRUE(stopServer());
             continue;
         }
         startServer();
@@ -1319,6 +1371,7 @@ TEST_F(ServerProgram, TheLogRemovedOrTheFileCutShortUnderSavingClientsIsNoticedB
         EXPECT_EQ(missing, 0) << "of " << clients.total() << " acknowledged";
         EXPECT_LE(keptThoughRefused, clients.clients());
         ASSERT_TRUE(stopServer());
+        backedUp = std::move(saving);
     }
 }
 
