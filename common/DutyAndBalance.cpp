@@ -2,6 +2,7 @@
 #include "common/DutyAndBalance.h"
 
 #include "common/ClientDates.h"
+#include "platform/base/MoneyDisplay.h"
 #include "toolkit/core/VelDateNames.h"
 #include "toolkit/core/VelDates.h"
 
@@ -24,28 +25,18 @@ DutyType DutyTypeOf(const QList<DutyPeriod> &dayPeriods, int time)
     return DutyOutOfPeriod;
 }
 
-namespace {
-
-// Two decimals as every money figure shows, more only where the amount has them.
-QString amountText(Currency amount)
-{
-    const QString plain = amount.toPlainString();
-    const qsizetype point = plain.indexOf(u'.');
-    return point < 0 || plain.size() - point - 1 <= 2 ? amount.toString(2) : plain;
-}
-
-} // namespace
-
 QString BalanceSideText(Currency balance, bool arabic)
 {
-    if (balance.isZero())
+    // The balance as money shows: a balance that shows as 0.00 has no side.
+    const Currency shown = MoneyDisplay::shown(balance);
+    if (shown.isZero())
         return QString();
-    const bool creditor = balance < Currency();
-    const Currency amount = creditor ? -balance : balance;
+    const bool creditor = shown < Currency();
+    const Currency amount = creditor ? -shown : shown;
     QString side;
     if (creditor)
         side = arabic ? QStringLiteral("دائن") : QStringLiteral("Creditor");
     else
         side = arabic ? QStringLiteral("مدين") : QStringLiteral("Debitor");
-    return amountText(amount) + u' ' + side;
+    return MoneyDisplay::text(amount) + u' ' + side;
 }

@@ -24,6 +24,8 @@ struct DutyPeriod
 // periods but none covers it, 2 when it has none.
 DutyType DutyTypeOf(const QList<DutyPeriod> &dayPeriods, int time);
 
-// The balance without its sign (two decimals, more where it has them), a blank and its side: "Debitor" (مدين) for a
-// positive balance, "Creditor" (دائن) for a negative one; empty for 0.
+// The balance without its sign, as money shows (MoneyDisplay: "208.73" for
+// 208.725 with two places), a blank and its side: "Debitor" (مدين) for a
+// positive balance, "Creditor" (دائن) for a negative one; empty for a
+// balance that shows as 0.
 QString BalanceSideText(Currency balance, bool arabic);

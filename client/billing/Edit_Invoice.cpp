@@ -12,6 +12,7 @@
 #include "common/SetupData.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/CurrencyField.h"
+#include "platform/dataset/NumberFormat.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TqalDBGrid.h"
 #include "toolkit/TvelEdit.h"
@@ -156,7 +157,7 @@ void TEditInvoice::addCalculatedFields()
 {
     TEditNormalInvoiceForm::addCalculatedFields();
     Field &bear = m_db2.Add<CurrencyField>(QStringLiteral("Bear"));
-    bear.SetDisplayFormat(QStringLiteral("#,0.00"));
+    bear.SetDisplayFormat(NumberFormat::MoneyPicture());
     bear.SetFieldKind(FieldKind::Calculated);
 }
 

@@ -29,6 +29,7 @@
 #include "common/ClientDates.h"
 #include "common/CurrentAccount.h"
 #include "common/SetupData.h"
+#include "platform/base/MoneyDisplay.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/CurrencyField.h"
 #include "platform/dataset/IntegerField.h"
@@ -292,7 +293,7 @@ void TEditNormalInvoiceForm::showHeaderTexts()
     xDeletedStatus->setText(status);
     xDeletedStatus->setVisible(!status.isEmpty());
     if (xDiscPercent && (!m_state.discountTyped || m_db1.State() == DataSetState::Browse))
-        xDiscPercent->setText(m_state.PercentOfDiscount().rounded(0).toString(0));
+        xDiscPercent->setText(MoneyDisplay::percentText(m_state.PercentOfDiscount()));
 }
 
 NormalInvoiceHeader TEditNormalInvoiceForm::readHeader() const
@@ -599,7 +600,7 @@ void TEditNormalInvoiceForm::DiscountPercentLeft()
 void TEditNormalInvoiceForm::DiscountAmountLeft()
 {
     syncState();
-    xDiscPercent->setText(m_state.PercentOfDiscount().rounded(0).toString(0));
+    xDiscPercent->setText(MoneyDisplay::percentText(m_state.PercentOfDiscount()));
 }
 
 bool TEditNormalInvoiceForm::EnterKey(QKeyEvent *event)

@@ -220,6 +220,8 @@ protected:
     void headerAfterPost();
     void lineBeforeChange(bool inserting);
     void lineBeforePost();
+    // Asks before a save that replaces the discount typed on the header; No stops it.
+    void confirmDiscountReplaced(const std::optional<TNormalInvoiceState::ReplacedDiscount> &replaced);
     void lineAfterPost();
     void headerAfterCancel();
 

@@ -26,7 +26,7 @@
 #include "common/SetupData.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/CurrencyField.h"
-#include "platform/dataset/IntegerField.h"
+#include "platform/dataset/NumberFormat.h"
 #include "platform/dataset/StringField.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/GridHelpers.h"
@@ -331,9 +331,15 @@ void TEditNormalInvoiceForm::buildFooter(QBoxLayout *layout)
     xDiscPercent = new TvelEdit(FooterPanel);
     xDiscPercent->setObjectName(QStringLiteral("xDiscPercent"));
     xDiscPercent->setDataEntry(TxDataEntry::DeFloat);
-    xDiscPercent->setMaxLength(2);
+    // Room for a percentage with its fraction ("12.25").
+    xDiscPercent->setMaxLength(5);
     connect(xDiscPercent, &TvelEdit::Exit, this, [this] { RunGuarded([this] { DiscountPercentLeft(); }); });
-    connect(xPat_disc, &TvelEdit::Exit, this, [this] { RunGuarded([this] { DiscountAmountLeft(); }); });
+    // The percentage follows once the box has written the amount typed
+    // into the header, which it does after its Exit.
+    connect(xPat_disc, &TvelEdit::Exit, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { RunGuarded([this] { DiscountAmountLeft(); }); }, Qt::QueuedConnection);
+    });
 
     grid->addWidget(label(FooterPanel, "lbTotal_Cost", "Total cost :", "إجمالي التكلفة :"), 0, 0);
     grid->addWidget(xTotal_Cost, 0, 1);
@@ -406,16 +412,19 @@ void TEditNormalInvoiceForm::addCalculatedFields()
     };
     for (const char *name : {"NetCost", "Due"}) {
         Field &f = m_db1.Add<CurrencyField>(QString::fromLatin1(name));
-        f.SetDisplayFormat(QStringLiteral("#,0.00"));
+        f.SetDisplayFormat(NumberFormat::MoneyPicture());
         calc(m_db1, f);
     }
     calc(m_db1, m_db1.Add<StringField>(QStringLiteral("DeletedStatus"), 60));
     for (const char *name : {"Gross", "Net", "LineVAT"}) {
         Field &f = m_db2.Add<CurrencyField>(QString::fromLatin1(name));
-        f.SetDisplayFormat(QStringLiteral("#,0.00"));
+        f.SetDisplayFormat(NumberFormat::MoneyPicture());
         calc(m_db2, f);
     }
-    calc(m_db2, m_db2.Add<IntegerField>(QStringLiteral("PatDicP")));
+    // A percentage shows its fraction: 1.65, not 2.
+    Field &percent = m_db2.Add<CurrencyField>(QStringLiteral("PatDicP"));
+    percent.SetDisplayFormat(QStringLiteral("0.##"));
+    calc(m_db2, percent);
     for (const char *name : {"ProcNamea", "ProcNameE", "TechNameA", "techNameE"})
         calc(m_db2, m_db2.Add<StringField>(QString::fromLatin1(name), 100));
 }
@@ -423,7 +432,7 @@ void TEditNormalInvoiceForm::addCalculatedFields()
 void TEditNormalInvoiceForm::hookHeaderFields(ClientDataSet &set)
 {
     for (const char *money : {"Total_Cost", "Co_disc", "Pat_disc", "VAT_B", "Amount"})
-        set.FieldByName(QString::fromLatin1(money)).SetDisplayFormat(QStringLiteral("#,0.00"));
+        set.FieldByName(QString::fromLatin1(money)).SetDisplayFormat(NumberFormat::MoneyPicture());
     set.FieldByName(QStringLiteral("Bill_id")).OnSetText = [this](Field &f, const QString &text) {
         const std::optional<int> number = ParseInvoiceNumber(text);
         if (!number)

@@ -27,6 +27,7 @@
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/CurrencyField.h"
 #include "platform/dataset/IntegerField.h"
+#include "platform/dataset/NumberFormat.h"
 #include "platform/dataset/StringField.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/GridHelpers.h"
@@ -107,7 +108,7 @@ void TEditNormalInvoiceForm::buildGrid(QBoxLayout *layout)
 void TEditNormalInvoiceForm::hookLineFields(ClientDataSet &set)
 {
     for (const char *money : {"Unit_price", "Pat_disc", "VAT_B"})
-        set.FieldByName(QString::fromLatin1(money)).SetDisplayFormat(QStringLiteral("#,0.00"));
+        set.FieldByName(QString::fromLatin1(money)).SetDisplayFormat(NumberFormat::MoneyPicture());
     set.FieldByName(QStringLiteral("Proc_id")).OnSetText = [](Field &f, const QString &text) {
         const QString t = text.trimmed();
         for (QChar c : t)
@@ -257,7 +258,7 @@ void TEditNormalInvoiceForm::calcLine(ClientDataSet &set)
     set.FieldByName(QStringLiteral("Gross")).SetAsCurrency(TNormalInvoiceState::Gross(l));
     set.FieldByName(QStringLiteral("Net")).SetAsCurrency(TNormalInvoiceState::Net(l));
     set.FieldByName(QStringLiteral("LineVAT")).SetAsCurrency(TNormalInvoiceState::LineVatTotal(l));
-    set.FieldByName(QStringLiteral("PatDicP")).SetAsInteger(TNormalInvoiceState::DiscountPercent(l));
+    set.FieldByName(QStringLiteral("PatDicP")).SetAsCurrency(TNormalInvoiceState::DiscountPercent(l));
     const auto proc = m_procNames.value(l.procId);
     set.FieldByName(QStringLiteral("ProcNamea")).SetAsString(proc.first);
     set.FieldByName(QStringLiteral("ProcNameE")).SetAsString(proc.second.isEmpty() ? proc.first : proc.second);
@@ -287,9 +288,19 @@ void TEditNormalInvoiceForm::lineBeforePost()
     if (!check.ok())
         refuse(check, G);
     writeLine(l);
+    confirmDiscountReplaced(m_state.DiscountReplacedBySaving(l));
     const billing::InvoiceSaveAnswer answer = save(m_state.LineRequest(l));
     m_savedBillId = answer.billId;
     m_savedRowId = answer.newRowIds.isEmpty() ? l.rowId : answer.newRowIds.first();
+}
+
+void TEditNormalInvoiceForm::confirmDiscountReplaced(
+    const std::optional<TNormalInvoiceState::ReplacedDiscount> &replaced)
+{
+    // Said before the save, so the footer never shows a discount the
+    // invoice will not keep; No saves nothing and keeps the input.
+    if (replaced && !SelectYes(TNormalInvoiceState::DiscountReplacedText(*replaced, Vel::AppRightToLeft()), true))
+        throw SilentAbort();
 }
 
 void TEditNormalInvoiceForm::lineAfterPost()
@@ -484,6 +495,7 @@ void TEditNormalInvoiceForm::DeleteLine()
         refuse(check);
     if (SessionsPanel && !SessionsPanel->ConfirmLineDelete())
         return;
+    confirmDiscountReplaced(m_state.DiscountReplacedByDeleting(m_state.currentLine));
     const billing::InvoiceSaveAnswer answer = save(m_state.DeleteRequest(m_state.currentLine));
     openInvoice(answer.billId);
     readPatient();

@@ -6,6 +6,7 @@
 #include "common/SetupData.h"
 #include "domain/billing/InvoiceRounding.h"
 #include "domain/billing/LinePricing.h"
+#include "platform/base/MoneyDisplay.h"
 #include "toolkit/core/VelDates.h"
 
 #include <QDate>
@@ -39,6 +40,11 @@ TxBiStrings NormalInvoiceMessages()
                         "فاتورة)، فترك كما هو."),
          QStringLiteral("The invoice is saved. The reservation it was opened from was moved, changed, deleted or "
                         "invoiced by another user meanwhile, so it was left as it is.")},
+        {MsgDiscountReplaced,
+         QStringLiteral("تغيير بند يستبدل خصم الفاتورة بخصومات البنود: سيصبح الخصم @2 بدلاً من @1. أدخل خصم "
+                        "الفاتورة بعد آخر بند. هل تريد الحفظ؟"),
+         QStringLiteral("A change of a line replaces the invoice's discount by the lines' own discounts: the discount "
+                        "will be @2 instead of @1. Type the invoice's discount after the last line. Save?")},
     };
 }
 
@@ -252,7 +258,7 @@ NormalInvoiceLine TNormalInvoiceState::WithDiscountPercent(NormalInvoiceLine l, 
 
 int TNormalInvoiceState::DiscountPercentageOf(const NormalInvoiceLine &l)
 {
-    return billing::LineDiscountPercent(l.money());
+    return int(billing::LineDiscountPercent(l.money()).rounded(0).units());
 }
 
 bool TNormalInvoiceState::ColumnEditable(int column, const NormalInvoiceLine &l) const
@@ -345,6 +351,43 @@ Currency TNormalInvoiceState::LinesDiscount() const
 Currency TNormalInvoiceState::DiscountOfPercent(Currency percent) const
 {
     return billing::HeaderDiscountOfPercent(header.totalCost, percent);
+}
+
+std::optional<TNormalInvoiceState::ReplacedDiscount>
+TNormalInvoiceState::discountReplaced(Currency linesDiscountAfter) const
+{
+    if (m_billType != billing::CashBill || cashPeriodic() || header.patDisc.isZero())
+        return std::nullopt;
+    // While a stored line carries a discount the invoice's discount is the
+    // lines' own and follows them; only one typed on the header goes.
+    if (!LinesDiscount().isZero())
+        return std::nullopt;
+    const Currency after = RoundNormalAmount(linesDiscountAfter, m_settings.pricing.roundingNormal);
+    if (after == header.patDisc)
+        return std::nullopt;
+    return ReplacedDiscount{header.patDisc, after};
+}
+
+std::optional<TNormalInvoiceState::ReplacedDiscount>
+TNormalInvoiceState::DiscountReplacedBySaving(const NormalInvoiceLine &l) const
+{
+    Currency after = LinesDiscount() + l.patDisc;
+    if (l.rowId > 0 && currentLine >= 0 && currentLine < lines.size())
+        after -= lines[currentLine].patDisc;
+    return discountReplaced(after);
+}
+
+std::optional<TNormalInvoiceState::ReplacedDiscount> TNormalInvoiceState::DiscountReplacedByDeleting(int index) const
+{
+    return discountReplaced(LinesDiscount() - lines.value(index).patDisc);
+}
+
+QString TNormalInvoiceState::DiscountReplacedText(const ReplacedDiscount &d, bool arabic)
+{
+    NormalInvoiceCheck check = NormalInvoiceCheck::Own(MsgDiscountReplaced);
+    return NormalInvoiceCheckText(check, arabic)
+        .replace(QStringLiteral("@1"), MoneyDisplay::text(d.shown))
+        .replace(QStringLiteral("@2"), MoneyDisplay::text(d.after));
 }
 
 Currency TNormalInvoiceState::PercentOfDiscount() const

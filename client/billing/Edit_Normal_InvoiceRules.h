@@ -134,6 +134,7 @@ enum NormalInvoiceMessage {
     MsgDeletedStatus = 8, // "This record has been deleted."
     MsgCaption = 9, // "Normal Patient Invoice"
     MsgBookingLeft = 10, // the reservation changed meanwhile: the invoice saved without it
+    MsgDiscountReplaced = 11, // a line change replaces the header's discount (asked before the save)
 };
 // The editor's message table in both languages.
 TxBiStrings NormalInvoiceMessages();
@@ -248,7 +249,7 @@ public:
     static Currency Gross(const NormalInvoiceLine &l) { return billing::LineGross(l.money()); }
     static Currency LineVatTotal(const NormalInvoiceLine &l) { return billing::LineVatTotal(l.money()); }
     static Currency Net(const NormalInvoiceLine &l) { return billing::CashLineNet(l.money()); }
-    static int DiscountPercent(const NormalInvoiceLine &l) { return billing::LineDiscountPercent(l.money()); }
+    static Currency DiscountPercent(const NormalInvoiceLine &l) { return billing::LineDiscountPercent(l.money()); }
 
     // Whether the grid column may be typed into on `l`.
     virtual bool ColumnEditable(int column, const NormalInvoiceLine &l) const;
@@ -275,6 +276,19 @@ public:
     Currency Due() const { return billing::InvoiceDue(NetCost(), header.amount); }
     // The lines' discounts.
     Currency LinesDiscount() const;
+    // A line change replaces a discount typed on the header by the lines'
+    // own discounts. When saving `l` (or deleting the stored line `index`)
+    // would change the discount the footer shows that way: the discount now
+    // shown and the one the invoice will carry; nullopt otherwise (the
+    // footer's discount is the lines' own, or stays as it is).
+    struct ReplacedDiscount
+    {
+        Currency shown, after;
+    };
+    std::optional<ReplacedDiscount> DiscountReplacedBySaving(const NormalInvoiceLine &l) const;
+    std::optional<ReplacedDiscount> DiscountReplacedByDeleting(int index) const;
+    // The question asked before such a save, with both amounts as money shows.
+    static QString DiscountReplacedText(const ReplacedDiscount &d, bool arabic);
     // The header discount typed as a percentage, and its percentage shown.
     Currency DiscountOfPercent(Currency percent) const;
     Currency PercentOfDiscount() const;
@@ -321,6 +335,8 @@ protected:
     // The cash periodic editor's invoice: no Collect All, no header
     // discount, only its receipt printed.
     bool cashPeriodic() const { return m_periodic && m_billType == billing::CashBill; }
+    // The footer's discount against the lines' discounts after a change.
+    std::optional<ReplacedDiscount> discountReplaced(Currency linesDiscountAfter) const;
     // The checks of the amount paid shared by every kind: not negative, and
     // a first payment no larger than what is due.
     NormalInvoiceCheck CheckPayment() const;

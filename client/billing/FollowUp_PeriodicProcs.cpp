@@ -19,6 +19,7 @@
 #include "domain/billing/InvoiceTotals.h"
 #include "domain/billing/PeriodicSessions.h"
 #include "platform/base/SilentAbort.h"
+#include "platform/dataset/NumberFormat.h"
 #include "platform/dataset/StringField.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/GridHelpers.h"
@@ -243,7 +244,7 @@ void TFollowUpPeriodicProcs::addCalculatedFields()
     };
     m_db2.AfterOpen = [](ClientDataSet &set) {
         for (const char *money : {"Unit_price", "Amount", "Due"})
-            set.FieldByName(QString::fromLatin1(money)).SetDisplayFormat(QStringLiteral("#,0.00"));
+            set.FieldByName(QString::fromLatin1(money)).SetDisplayFormat(NumberFormat::MoneyPicture());
     };
     for (const char *name : {"Showed_date", "StatusName"})
         m_db3.Add<StringField>(QString::fromLatin1(name), 30).SetFieldKind(FieldKind::Calculated);

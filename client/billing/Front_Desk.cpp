@@ -21,6 +21,7 @@
 #include "common/SetupData.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/CurrencyField.h"
+#include "platform/dataset/NumberFormat.h"
 #include "platform/dataset/StringField.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/GridHelpers.h"
@@ -85,7 +86,7 @@ TfrxontDesk::TfrxontDesk(QWidget *parent)
     };
     m_db.AfterOpen = [](ClientDataSet &set) {
         for (const char *name : {"NetCost", "debit", "credit"})
-            set.FieldByName(QString::fromLatin1(name)).SetDisplayFormat(QStringLiteral("#,0.00"));
+            set.FieldByName(QString::fromLatin1(name)).SetDisplayFormat(NumberFormat::MoneyPicture());
         set.FieldByName(QStringLiteral("IsPeriodic")).OnGetText = [](Field &f, QString &text, bool) {
             text = f.AsBoolean() ? QStringLiteral("√") : QString();
         };

@@ -4,6 +4,7 @@
 #include "ReportLoader.h"
 
 #include "CommonClient.h"
+#include "platform/base/MoneyDisplay.h"
 #include "platform/base/ProgramHome.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DatabaseError.h"
@@ -118,6 +119,8 @@ bool LoadSettings(int userId, int)
     const bool loaded = LoadSettings(store, userId, SetupData, CurrNames, options);
     // The reports print the firm data of the settings now in force.
     CurrentReportEnvironment().firm = ReportFirmDataOf(SetupData);
+    // Money shows the places the settings give, on screens and in exports.
+    MoneyDisplay::setRoundedToTwo(SetupData.RoundToNearestTwoDecimalPoint);
     return loaded;
 }
 

@@ -72,7 +72,7 @@ Currency FieldAsCurrencySafe(const Field *field)
 
 QString FieldCurrencyText(const Field *field)
 {
-    return NumberFormat::formatCurrency(NumberFormat::MoneyPicture, FieldAsCurrencySafe(field));
+    return NumberFormat::formatCurrency(NumberFormat::MoneyPicture(), FieldAsCurrencySafe(field));
 }
 
 QString VariantCurrencyText(const QVariant &value)

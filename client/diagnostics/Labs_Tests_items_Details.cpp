@@ -14,6 +14,7 @@
 #include "common/CurrentAccount.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/NumberFormat.h"
 #include "platform/dataset/StringField.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/GridHelpers.h"
@@ -492,7 +493,7 @@ void TLabsTestsitemsDetails::loadTests()
     ClientDataSet *set = &m_tests;
     OpenRemoteDataSet(set, testProvider, TestsSql(currentLab()));
     if (m_tests.Active())
-        m_tests.FieldByName(QStringLiteral("Price")).SetDisplayFormat(QStringLiteral("#,##0.00"));
+        m_tests.FieldByName(QStringLiteral("Price")).SetDisplayFormat(NumberFormat::MoneyPicture());
     loadItems();
 }
 

@@ -23,6 +23,7 @@
 #include "common/CurrentAccount.h"
 #include "common/SetupData.h"
 #include "platform/base/SilentAbort.h"
+#include "platform/dataset/NumberFormat.h"
 #include "platform/dataset/StringField.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/GridHelpers.h"
@@ -98,7 +99,7 @@ TDailyTrans::TDailyTrans(QWidget *parent) : QWidget(parent), m_source(&m_db)
     m_db.AfterScroll = [this](ClientDataSet &) { afterScroll(); };
     m_db.AfterOpen = [](ClientDataSet &set) {
         for (const char *name : {"Debits", "Credits"})
-            set.FieldByName(QString::fromLatin1(name)).SetDisplayFormat(QStringLiteral("#,0.00"));
+            set.FieldByName(QString::fromLatin1(name)).SetDisplayFormat(NumberFormat::MoneyPicture());
     };
 
     Fx->setOnActivate([this](QObject *) { RunGuarded([this] { Activate(); }); });

@@ -59,7 +59,7 @@ QString DayTotalsCriteria(int date, int adjust)
 
 QString DayAmountText(Currency amount)
 {
-    return NumberFormat::formatCurrency(NumberFormat::MoneyPicture, amount);
+    return NumberFormat::formatCurrency(NumberFormat::MoneyPicture(), amount);
 }
 
 QString RecordCountText(const QString &recordCount, int count)

@@ -17,6 +17,7 @@
 #include "client/patients/PatientLists.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/CurrencyField.h"
+#include "platform/dataset/NumberFormat.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/GridHelpers.h"
 #include "toolkit/Guard.h"
@@ -86,7 +87,7 @@ TRemainingReceivables::TRemainingReceivables(QWidget *parent) : QWidget(parent),
     for (const char *name : {"Debits", "Credits"}) {
         Field &f = m_db.Add<CurrencyField>(QString::fromLatin1(name));
         f.SetFieldKind(FieldKind::Calculated);
-        f.SetDisplayFormat(QStringLiteral("#,0.00"));
+        f.SetDisplayFormat(NumberFormat::MoneyPicture());
     }
     m_db.OnCalcFields = [](ClientDataSet &set) {
         const DueSides sides = SidesOfDue(set.FieldByName(QStringLiteral("Due")).AsCurrency());

@@ -38,7 +38,7 @@ QString ReceivablesFindCriteria(const QString &typed, bool rightToLeft)
 
 QString DuesTotalText(const QString &totalDues, Currency total)
 {
-    return totalDues + QStringLiteral(" ") + NumberFormat::formatCurrency(NumberFormat::MoneyPicture, total)
+    return totalDues + QStringLiteral(" ") + NumberFormat::formatCurrency(NumberFormat::MoneyPicture(), total)
            + QStringLiteral(" ");
 }
 

@@ -7,6 +7,7 @@
 #include "common/ClientDates.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/CurrencyField.h"
+#include "platform/dataset/NumberFormat.h"
 #include "toolkit/DialogButtons.h"
 #include "toolkit/GridHelpers.h"
 #include "toolkit/TqalDBGrid.h"
@@ -77,7 +78,7 @@ void TSelectBill::addFields()
     for (const char *name : {"Credits", "Debits"}) {
         Field &f = db.Add<CurrencyField>(QString::fromLatin1(name));
         f.SetFieldKind(FieldKind::Calculated);
-        f.SetDisplayFormat(QStringLiteral("#,0.00"));
+        f.SetDisplayFormat(NumberFormat::MoneyPicture());
     }
     db.OnCalcFields = [](ClientDataSet &set) {
         const DueSides sides = SidesOfDue(set.FieldByName(QStringLiteral("Dues")).AsCurrency());

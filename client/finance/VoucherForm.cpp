@@ -18,8 +18,10 @@
 #include "client/services/NameListSql.h"
 #include "common/CurrentAccount.h"
 #include "common/SetupData.h"
+#include "platform/base/MoneyDisplay.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/CurrencyField.h"
+#include "platform/dataset/NumberFormat.h"
 #include "platform/dataset/StringField.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/Guard.h"
@@ -331,7 +333,7 @@ void TVoucherForm::hookFields(ClientDataSet &set)
     // A negative amount is refused as it is typed.
     for (const QString &name : {fDebits, fCredits}) {
         Field &amount = set.FieldByName(name);
-        amount.SetDisplayFormat(QStringLiteral("#,0.00"));
+        amount.SetDisplayFormat(NumberFormat::MoneyPicture());
         amount.OnValidate = [this, name](Field &f) {
             if (f.AsCurrency() < Currency()) {
                 const QString text = Fx->GetBiString(NegativeAmountMessage(m_screen.kind));
@@ -349,7 +351,7 @@ void TVoucherForm::readCash()
     const int date = m_db.FieldByName(fTransDate).AsInteger();
     m_cash = date != 0 ? CashAmountOfDate(date) : DM->MethodAdminClient()->CashAmount();
     if (xCash)
-        xCash->setText(m_cash.toString(2));
+        xCash->setText(MoneyDisplay::text(m_cash));
 }
 
 bool TVoucherForm::Open()

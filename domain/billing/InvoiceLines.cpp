@@ -81,12 +81,12 @@ Currency LineDiscountOfPercent(Currency unitPrice, int qty, Currency percent, bo
     return wholeAmount ? discount.rounded(0) : discount;
 }
 
-int LineDiscountPercent(const LineMoney &line)
+Currency LineDiscountPercent(const LineMoney &line)
 {
     const Currency gross = LineGross(line);
     if (line.qty == 0 || line.unitPrice.isZero() || gross.isZero())
-        return 0;
-    return int(divRound(__int128(line.patDisc.raw()) * 100, gross.raw()));
+        return Currency();
+    return Currency::fromRaw(int64_t(divRound(__int128(line.patDisc.raw()) * 100 * Currency::Scale, gross.raw())));
 }
 
 Currency CashLineNet(const LineMoney &line)

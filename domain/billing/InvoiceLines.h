@@ -55,9 +55,9 @@ Currency ClassLineDiscount(Currency unitPrice, Currency percent, int qty);
 // × Qty / 100; rounded to a whole amount when `wholeAmount` (the discount
 // percentage prompt), exact otherwise (the "Discount %" prompt).
 Currency LineDiscountOfPercent(Currency unitPrice, int qty, Currency percent, bool wholeAmount);
-// Pat_disc as a percentage of the gross, rounded to a whole number; 0 when
-// the quantity or the price is 0.
-int LineDiscountPercent(const LineMoney &line);
+// Pat_disc as a percentage of the gross, with its fraction (four places);
+// 0 when the quantity or the price is 0.
+Currency LineDiscountPercent(const LineMoney &line);
 
 // What a cash line leaves to the patient: gross + VAT − Pat_disc.
 Currency CashLineNet(const LineMoney &line);

@@ -74,7 +74,7 @@ QString CurrencyField::textOf(bool display) const
     // Money shows its halalas: two decimals, grouped for reading; the edit
     // text keeps any further decimals the amount has.
     if (display)
-        return NumberFormat::formatCurrency(NumberFormat::MoneyPicture, AsCurrency());
+        return NumberFormat::formatCurrency(NumberFormat::MoneyPicture(), AsCurrency());
     QString text = AsString();
     const int point = text.indexOf(u'.');
     if (point < 0)

@@ -6,13 +6,18 @@
 #pragma once
 
 #include "platform/base/Currency.h"
+#include "platform/base/MoneyDisplay.h"
 
 #include <QString>
 
 namespace NumberFormat {
 
-// Money as every screen shows it: thousands grouped, two decimals.
-inline const QString MoneyPicture = QStringLiteral("#,0.00");
+// Money as every screen shows it: thousands grouped, with the places the
+// settings give (MoneyDisplay).
+inline QString MoneyPicture()
+{
+    return MoneyDisplay::picture();
+}
 
 QString formatFloat(const QString &format, double value);
 // Exact: the amount is rounded to the format's decimals without passing

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -216,9 +217,14 @@ CellContent contentOf(const ReportSheet::Cell &cell)
     const QString numbers = cell.format.isEmpty() ? QString() : fitted(numberFormat(cell.format), QString());
     switch (v.type()) {
     case ReportValue::Type::Money: {
-        const Currency c = v.toMoney();
+        Currency c = v.toMoney();
         if (c.raw() <= -ExactRawLimit || c.raw() >= ExactRawLimit)
             return {};
+        // The figure the report shows: under a number format the amount
+        // holds the format's places (212.225 under "#,##0.00" is 212.23, not
+        // a number a spreadsheet would show as 212.22).
+        if (!numbers.isEmpty())
+            c = c.rounded(std::min(ReportFormat::numberPattern(cell.format).maxDecimals, 4));
         return {c.toDouble(), numbers};
     }
     case ReportValue::Type::Int:

@@ -19,10 +19,12 @@ bool workbook(const ReportSheet::Sheet &sheet, QByteArray &out, QString &error);
 // What a cell holds in the file: a number under a format or, without a
 // number, the text the report shows.
 //
-// Money goes in as the floating number nearest its exact decimal (the one a
-// person typing the amount gets), which reads back as that amount to the
-// fourth decimal; an amount of more than fifteen digits, which no floating
-// number holds to the fourth decimal, stays the report's text.
+// Money goes in as the figure the report shows: under a number format
+// rounded to the format's places (half away from zero, as the report rounds),
+// as the floating number nearest that decimal (the one a person typing it
+// gets), which reads back as that figure; an amount of more than fifteen
+// digits, which no floating number holds to the fourth decimal, stays the
+// report's text.
 struct CellContent
 {
     std::optional<double> number;

@@ -3,6 +3,7 @@
 // day's periods, and the balance text with its side.
 #include "common/ClientDates.h"
 #include "common/DutyAndBalance.h"
+#include "platform/base/MoneyDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -48,11 +49,29 @@ TEST(DutyAndBalance, DutyTypeOfADaysPeriods)
 
 TEST(DutyAndBalance, BalanceTextCarriesTheSideWithoutTheSign)
 {
-    EXPECT_EQ(BalanceSideText(Currency(200), false), QStringLiteral("200.00 Debitor"));
-    EXPECT_EQ(BalanceSideText(*Currency::parse(u"-12.5"), false), QStringLiteral("12.50 Creditor"));
-    EXPECT_EQ(BalanceSideText(*Currency::parse(u"0.0001"), true), QStringLiteral("0.0001 مدين"));
-    EXPECT_EQ(BalanceSideText(Currency(-3), true), QStringLiteral("3.00 دائن"));
-    EXPECT_TRUE(BalanceSideText(Currency(), false).isEmpty());
+    struct Case
+    {
+        const char16_t *balance;
+        bool arabic, roundedToTwo;
+        const char *text;
+    };
+    const Case cases[] = {
+        {u"200", false, true, "200.00 Debitor"},
+        {u"-12.5", false, true, "12.50 Creditor"},
+        {u"208.725", false, true, "208.73 Debitor"}, // as the voucher's amount shows it
+        {u"-1234.565", true, true, "1,234.57 دائن"},
+        {u"208.725", false, false, "208.725 Debitor"}, // every place, with the setting off
+        {u"0.0001", true, false, "0.0001 مدين"},
+        {u"-3", true, true, "3.00 دائن"},
+        {u"0.004", false, true, ""}, // shows as 0.00: no side
+        {u"0", false, true, ""},
+    };
+    for (const Case &c : cases) {
+        MoneyDisplay::setRoundedToTwo(c.roundedToTwo);
+        EXPECT_EQ(BalanceSideText(*Currency::parse(c.balance), c.arabic), QString::fromUtf8(c.text))
+            << QString::fromUtf16(c.balance).toStdString();
+    }
+    MoneyDisplay::setRoundedToTwo(true);
 }
 
 } // namespace

@@ -489,13 +489,22 @@ TEST_F(NormalInvoice, TheHeaderDiscountAndTheVatAfterDeduction)
     EXPECT_EQ(headerMoney(bill, "Pat_disc"), money("15.6"));
     EXPECT_EQ(patientLedger(PlainPatient).first, money("140.4"));
 
-    // The next line change replaces it by the lines' discounts, and after
-    // deduction a line's discount lowers its VAT.
+    // The next line change replaces it by the lines' discounts, which the
+    // save asks about first, and after deduction a line's discount lowers its VAT.
     ASSERT_NO_FATAL_FAILURE(goTo(*form, A));
     form->Lines().Edit();
     form->Lines().FieldByName(QStringLiteral("Pat_disc")).SetAsCurrency(Currency(20));
     EXPECT_EQ(form->Lines().FieldByName(QStringLiteral("VAT_B")).AsCurrency(), Currency(12));
-    ASSERT_NO_FATAL_FAILURE(saveLine(*form));
+    messages.clear();
+    messages.queueAnswer(MessageButton::Yes);
+    {
+        ModalAnswer<TFormSelectService> next([](TFormSelectService &p) { p.reject(); });
+        form->btnSave->click();
+        ASSERT_TRUE(waitFor([&] { return next.count() == 1; })) << messages.lastText().toStdString();
+    }
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("the discount will be 20.00 instead of 15.60")))
+        << messages.lastText().toStdString();
     EXPECT_EQ(headerMoney(bill, "Pat_disc"), Currency(20));
     EXPECT_EQ(headerMoney(bill, "VAT_B"), money("17.25"));
     EXPECT_EQ(headerMoney(bill, "Total_Cost"), Currency(153)) << "135 + 17.25, rounded up";

@@ -588,4 +588,34 @@ TEST_F(CollectOnServer, TheWindowInBothLanguages)
     EXPECT_NE(shots[0], shots[1]);
 }
 
+// An invoice whose due has a third place (208.725): the balance beside the
+// amount shows the same figure as the amount, with the places the settings
+// give, in either language; F12 takes the whole due and settles the balance.
+TEST_F(CollectOnServer, TheBalanceShowsTheSameFigureAsTheAmount)
+{
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        const int bill = arabic ? 2 : 1;
+        invoice(1, bill, "208.725", "0");
+        ASSERT_NO_FATAL_FAILURE(debit(Patient, "208.725"));
+        Vel::SetAppRightToLeft(arabic);
+        auto form = open(1, bill, 0);
+        ASSERT_TRUE(form) << messages.lastText().toStdString();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        // Away from the amount (which, while typed into, holds the whole due).
+        QTest::mouseClick(form->xRemarks, Qt::LeftButton);
+        EXPECT_EQ(form->xAmount->text(), QStringLiteral("208.73"));
+        EXPECT_EQ(form->xBalance->text(), arabic ? QStringLiteral("208.73 مدين") : QStringLiteral("208.73 Debitor"));
+        EXPECT_TRUE(form->grab().save(testsupport::screenshotFolder()
+                                      + QStringLiteral("/Voucher_Collect-balance-%1.png").arg(arabic ? "ar" : "en")));
+        QTest::keyClick(form.get(), Qt::Key_F12);
+        ASSERT_EQ(form->db().State(), DataSetState::Browse) << messages.lastText().toStdString();
+        EXPECT_EQ(amountOf(1, bill), money("208.725")) << "the whole due is taken, to the last place";
+        EXPECT_EQ(form->xBalance->text(), QString()) << "settled";
+    }
+    Vel::SetAppRightToLeft(false);
+}
+
 } // namespace

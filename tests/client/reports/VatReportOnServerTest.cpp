@@ -63,6 +63,35 @@ protected:
         return dialog;
     }
 
+    // The preview of `output` shown, its Spreadsheet button clicked and the
+    // file named `path` in the save box, as a person exports the report.
+    void exportFromPreview(const Output &output, bool arabic, const QString &path)
+    {
+        ReportPreview preview(output.pages, QString());
+        preview.show();
+        QToolButton *spreadsheet = nullptr;
+        for (QToolButton *b : preview.findChildren<QToolButton *>())
+            if (b->text() == (arabic ? QStringLiteral("جدول بيانات") : QStringLiteral("Spreadsheet")))
+                spreadsheet = b;
+        ASSERT_NE(spreadsheet, nullptr);
+        bool named = false;
+        QTimer::singleShot(0, [&] {
+            testsupport::waitFor([] { return qobject_cast<QFileDialog *>(QApplication::activeModalWidget()); }, 10000);
+            auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!files)
+                return;
+            auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                return files->reject();
+            // The platform's save box, answered as the preview's own tests answer it.
+            name->setText(path);
+            named = true;
+            QMetaObject::invokeMethod(files, "accept");
+        });
+        QTest::mouseClick(spreadsheet, Qt::LeftButton);
+        ASSERT_TRUE(named);
+    }
+
     static QString fileText(const QString &path)
     {
         QFile f(path);
@@ -352,6 +381,74 @@ TEST_F(VatReportOnServer, WorkbookAndRichTextOfThreeDaysKeepTheMoneyExact)
     Vel::SetAppRightToLeft(false);
 }
 
+// A day whose bills carry a third place (212.225 with a discount of 3.505):
+// the workbook made from the preview's Spreadsheet button holds each amount
+// as the report shows it (212.23, not 212.225, which a spreadsheet would show
+// as 212.22), and the totals row keeps each total in its own column's cell:
+// the caption's merged cell ends before the "Total" column. In either
+// language.
+TEST_F(VatReportOnServer, TheWorkbookHoldsTheFiguresTheReportShows)
+{
+    SetupData.Calculate_the_tax_on_the_price_before_deduction = true;
+    exec(
+        {QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, Cust_id, "
+                        "Total_Cost, Co_disc, Pat_disc, Amount, User_id, VAT_B, Deleted) Values "
+                        "(1, 20, 20240310, 900, 43, 42, 5001, 212.225, 0, 3.505, 0, @U, 27.685, 0)")});
+    int n = 0;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(arabic);
+        outputs.clear();
+        TRepVATTAX dialog;
+        dialog.show();
+        dialog.DateRange->setFocus();
+        dialog.DateRange->selectAll();
+        QTest::keyClick(dialog.DateRange, Qt::Key_Delete);
+        QTest::keyClicks(dialog.DateRange, QStringLiteral("10/03/2024"));
+        QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+        ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
+        const QString path = home.file(QStringLiteral("vat-places%1.xlsx").arg(++n));
+        ASSERT_NO_FATAL_FAILURE(exportFromPreview(outputs[0], arabic, path));
+        testsupport::WorkbookSheet sheet;
+        QString error;
+        ASSERT_TRUE(testsupport::readWorkbook(path, sheet, error)) << error.toStdString();
+
+        enum { Total = 5, PatDisc, CoDisc, PatientNet, Vat, NetBeforeVat };
+        const int bill = sheet.findRow(QStringLiteral("20"));
+        ASSERT_GT(bill, 0);
+        const int totals = sheet.findRow(arabic ? QStringLiteral("الإجمالي بدون الملغاة")
+                                                : QStringLiteral("Total without voided bills"));
+        ASSERT_GT(totals, bill);
+        const struct
+        {
+            int column;
+            const char *shown;
+        } figures[] = {{Total, "212.23"},      {PatDisc, "3.51"}, {CoDisc, "0"},
+                       {PatientNet, "208.72"}, {Vat, "27.69"},    {NetBeforeVat, "184.54"}};
+        for (const auto &f : figures) {
+            SCOPED_TRACE(f.column);
+            for (const int row : {bill, totals}) {
+                const testsupport::SheetCell *cell = sheet.cell(row, f.column);
+                ASSERT_NE(cell, nullptr) << "row " << row;
+                EXPECT_TRUE(cell->number);
+                EXPECT_EQ(cell->numberFormat, QStringLiteral("#,##0.00"));
+                EXPECT_EQ(cell->money(), Currency::parse(QString::fromLatin1(f.shown))) << cell->value.toStdString();
+            }
+        }
+        // The totals' caption covers the columns before "Total" only.
+        const testsupport::SheetCell *caption = sheet.cell(totals, 0);
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->value,
+                  arabic ? QStringLiteral("الإجمالي بدون الملغاة") : QStringLiteral("Total without voided bills"));
+        const QString captionRange = QStringLiteral("A%1:E%1").arg(totals);
+        EXPECT_TRUE(sheet.merges.contains(captionRange)) << sheet.merges.join(u' ').toStdString();
+        for (const QString &merge : sheet.merges)
+            EXPECT_FALSE(merge.startsWith(QStringLiteral("A%1:").arg(totals)) && merge != captionRange)
+                << merge.toStdString();
+    }
+    Vel::SetAppRightToLeft(false);
+}
+
 // The receptionist's export, by keys and clicks: the period typed, Ok
 // clicked, the preview's Spreadsheet button clicked and the file named in the
 // save box. Whatever the tax settings and whether the period has a voided
@@ -399,31 +496,8 @@ TEST_F(VatReportOnServer, TheSpreadsheetHasAHeadingPerColumnAndItsTotalsAddUp)
             QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
             ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
 
-            ReportPreview preview(outputs[0].pages, QString());
-            preview.show();
-            QToolButton *spreadsheet = nullptr;
-            for (QToolButton *b : preview.findChildren<QToolButton *>())
-                if (b->text() == (arabic ? QStringLiteral("جدول بيانات") : QStringLiteral("Spreadsheet")))
-                    spreadsheet = b;
-            ASSERT_NE(spreadsheet, nullptr);
             const QString path = home.file(QStringLiteral("vat%1.xlsx").arg(++n));
-            bool named = false;
-            QTimer::singleShot(0, [&] {
-                testsupport::waitFor([] { return qobject_cast<QFileDialog *>(QApplication::activeModalWidget()); },
-                                     10000);
-                auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-                if (!files)
-                    return;
-                auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-                if (!name)
-                    return files->reject();
-                // The platform's save box, answered as the preview's own tests answer it.
-                name->setText(path);
-                named = true;
-                QMetaObject::invokeMethod(files, "accept");
-            });
-            QTest::mouseClick(spreadsheet, Qt::LeftButton);
-            ASSERT_TRUE(named);
+            ASSERT_NO_FATAL_FAILURE(exportFromPreview(outputs[0], arabic, path));
             testsupport::WorkbookSheet sheet;
             ASSERT_TRUE(testsupport::readWorkbook(path, sheet, error)) << error.toStdString();
 

@@ -64,6 +64,8 @@ TEST(LineMoneyRules, ClassDiscountCoversTheWholeLine)
     const LineMoney line{3, 100, 30, 0, 15, m("13.5")};
     EXPECT_EQ(LineDiscountPercent(line), 10);
     EXPECT_EQ(LineDiscountPercent(LineMoney{0, 100, 30, 0, 0, 0}), 0);
+    // With its fraction: 3.50 of 212.23 is 1.6492 %, never 2 %.
+    EXPECT_EQ(LineDiscountPercent(LineMoney{1, m("212.23"), m("3.5"), 0, 0, 0}), m("1.6492"));
     EXPECT_EQ(CashLineNet(line), m("310.5"));
     EXPECT_EQ(CompanyLineBear(LineMoney{1, 180, 0, 144, 15, 27}), Currency(63));
 }

@@ -112,7 +112,7 @@ struct Exported
     }
 };
 
-TEST(ReportExport, WorkbookKeepsMoneyExactDatesAsDatesAndTotalsInBold)
+TEST(ReportExport, WorkbookKeepsMoneyAsShownDatesAsDatesAndTotalsInBold)
 {
     Exported run;
     QString error;
@@ -176,11 +176,13 @@ TEST(ReportExport, WorkbookKeepsMoneyExactDatesAsDatesAndTotalsInBold)
     EXPECT_TRUE(s.cell(dentalTotal, 4)->bold);
     EXPECT_TRUE(s.cell(dentalTotal, 0)->bold);
 
-    // The fourth decimal survives; the grand total is a bold number row.
-    EXPECT_EQ(s.cell(9, 4)->value, QStringLiteral("1234567.8901"));
+    // An amount holds the figure the report shows under its format (two
+    // places of 1234567.8901), never another; the grand total is a bold
+    // number row.
+    EXPECT_EQ(s.cell(9, 4)->value, QStringLiteral("1234567.89"));
     const int grand = s.findRow(QStringLiteral("Grand total"));
     ASSERT_GT(grand, 9);
-    EXPECT_EQ(s.cell(grand, 4)->value, QStringLiteral("1234567.8901"));
+    EXPECT_EQ(s.cell(grand, 4)->value, QStringLiteral("1234567.89"));
     EXPECT_TRUE(s.cell(grand, 4)->bold);
     EXPECT_EQ(grand, int(s.rows.rbegin()->first)); // the page number of the footer is not a row
 }
@@ -248,7 +250,7 @@ TEST(ReportExport, ArabicWorkbookReadsRightToLeftWithItsCaptionsOnceOverManyPage
     EXPECT_EQ(billRows, 124);
     const int grand = s.findRow(QStringLiteral("الإجمالي"));
     ASSERT_GT(grand, 0);
-    EXPECT_EQ(s.cell(grand, 4)->value, QStringLiteral("1234687.8901"));
+    EXPECT_EQ(s.cell(grand, 4)->value, QStringLiteral("1234687.89")) << "as the report shows it";
 }
 
 TEST(ReportExport, WorkbookFormatsFollowTheReportFormats)
@@ -288,17 +290,22 @@ TEST(ReportExport, WorkbookFormatsFollowTheReportFormats)
     EXPECT_FALSE(XlsxWriter::contentOf(noDay).number);
     ReportSheet::Cell minus;
     minus.value = ReportValue(-Currency::fromRaw(5));
-    minus.format = QStringLiteral("#,##0.00");
+    minus.format = QStringLiteral("#,##0.0000");
     EXPECT_EQ(XlsxWriter::contentOf(minus).number, -0.0005);
+    minus.format = QStringLiteral("#,##0.00");
+    EXPECT_EQ(XlsxWriter::contentOf(minus).number, 0.0) << "the report shows it as 0.00";
 }
 
 // Amounts whose decimals no floating number holds, the smallest fraction and
 // the largest a floating number keeps to the fourth decimal: each reads back
-// as itself, and the total as the exact sum.
+// as the figure the report shows under its format (two places, rounded half
+// away from zero: 212.225 is 212.23, never the 212.22 a spreadsheet would
+// show of the floating number), and the total as the exact sum so shown.
 TEST(ReportExport, WorkbookMoneyReadsBackAsTheSameAmounts)
 {
-    const char *const amounts[] = {
-        "9.2", "5.55", "0.3", "-0.1", "0.0001", "1234567.8901", "-47.0399", "99999999999.9999", "-99999999000"};
+    const char *const amounts[] = {"9.2",          "5.55",     "0.3",     "-0.1",     "0.0001",
+                                   "1234567.8901", "-47.0399", "212.225", "-208.725", "99999999999.9999",
+                                   "-99999999000"};
     MemoryDataSource db({{QStringLiteral("Amount"), FT::Money}});
     Currency sum;
     for (const char *a : amounts) {
@@ -336,10 +343,11 @@ TEST(ReportExport, WorkbookMoneyReadsBackAsTheSameAmounts)
     ASSERT_EQ(cells.size(), std::size(amounts) + 1) << shown.join(u'\n').toStdString(); // each amount and the total
     for (size_t i = 0; i < std::size(amounts); ++i) {
         SCOPED_TRACE(amounts[i]);
-        EXPECT_EQ(cells[i]->money(), Currency::parse(QString::fromLatin1(amounts[i]))) << cells[i]->value.toStdString();
+        EXPECT_EQ(cells[i]->money(), Currency::parse(QString::fromLatin1(amounts[i]))->rounded(2))
+            << cells[i]->value.toStdString();
         EXPECT_EQ(cells[i]->numberFormat, QStringLiteral("#,##0.00"));
     }
-    EXPECT_EQ(cells.back()->money(), sum) << cells.back()->value.toStdString();
+    EXPECT_EQ(cells.back()->money(), sum.rounded(2)) << cells.back()->value.toStdString();
     EXPECT_TRUE(cells.back()->bold);
 
     // Past fifteen digits a floating number loses the fourth decimal: such an

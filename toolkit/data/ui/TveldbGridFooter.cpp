@@ -106,7 +106,7 @@ void TveldbGridFooter::CalcColumnsTotal()
         // A money column's total shows its halalas as the column does.
         QString picture = GridEngine::isNumericType(field->DataType()) ? field->DisplayFormat() : QString();
         if (picture.isEmpty() && field->DataType() == FieldType::Currency)
-            picture = NumberFormat::MoneyPicture;
+            picture = NumberFormat::MoneyPicture();
         m_labels[i]->setText(picture.isEmpty() ? QString::number(total, 'g', 15)
                                                : NumberFormat::formatFloat(picture, total));
     }
