@@ -1,6 +1,8 @@
 // Unit prices and VAT percentages of services.
 #include "domain/billing/ServicePrice.h"
 
+#include "platform/base/MoneyDisplay.h"
+
 VatSource ServiceVatSource(const TaxSettings &tax)
 {
     if (!tax.UseTax)
@@ -47,6 +49,11 @@ QString ServiceVatRuleText(const TaxSettings &tax, bool forGroups, bool arabic)
                          "(Each_Service_has_its_own_ratio) ومع \"استخدام الضريبة\".",
                          "A service's own VAT ratio is charged on its invoices only under the setting \"Each "
                          "service has its own ratio\" (Each_Service_has_its_own_ratio) with \"Use Tax\".");
+    // Where the choice is: the Options' Tax page shows only one of the three.
+    const QString where = pick("صفحة \"الضريبة\" في \"الاعدادات\" تعرض \"نسبة موحدة لكل الخدمات\" و\"نسبة الضريبة\" "
+                               "فقط؛ ولا يظهر فيها الخياران الآخران.",
+                               "Options, Tax shows only \"One ratio for all services\" with its \"Tax rate\"; the "
+                               "other two choices are not shown there.");
     QString now;
     switch (ServiceVatSource(tax)) {
     case VatSource::None:
@@ -62,12 +69,14 @@ QString ServiceVatRuleText(const TaxSettings &tax, bool forGroups, bool arabic)
         now = pick("الآن: تحتسب نسبة مجموعة كل خدمة.", "Now: each service is charged its group's ratio.");
         break;
     case VatSource::OneRatio:
-        now = (arabic ? QStringLiteral("الآن: تحتسب نسبة موحدة %1 % على كل الخدمات (الإعدادات العامة).")
-                      : QStringLiteral("Now: one ratio of %1 % is charged on every service (general settings)."))
-                  .arg(tax.Tax_Ratio.toPlainString());
+        now = (arabic ? QStringLiteral("الآن: تحتسب نسبة موحدة %1 % على كل الخدمات (\"نسبة الضريبة\" في "
+                                       "\"الاعدادات\"، \"الضريبة\").")
+                      : QStringLiteral("Now: one ratio of %1 % is charged on every service (\"Tax rate\" in "
+                                       "Options, Tax)."))
+                  .arg(MoneyDisplay::percentText(tax.Tax_Ratio));
         break;
     }
-    return when + QLatin1Char(' ') + now;
+    return when + QLatin1Char(' ') + where + QLatin1Char(' ') + now;
 }
 
 Currency ServiceUnitCost(Currency listCost, Currency offerCost, bool useOfferCost, Currency defaultCost)

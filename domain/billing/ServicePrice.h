@@ -36,7 +36,8 @@ VatSource ServiceVatSource(const TaxSettings &tax);
 
 // What the services and groups screens tell the user of that rule, in the
 // language asked for: when the VAT ratio entered on a service (`forGroups`:
-// on a group) is charged, and what the settings charge now.
+// on a group) is charged, where the choice stands (the Options' Tax page
+// shows only "One ratio for all services"), and what the settings charge now.
 QString ServiceVatRuleText(const TaxSettings &tax, bool forGroups, bool arabic);
 
 // The unit price of a service on a normal invoice: its offer price when the

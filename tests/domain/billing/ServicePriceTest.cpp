@@ -51,7 +51,8 @@ TEST(ServicePrice, TheRuleTheServicesScreensTell)
         {true, false, false, false, VatSource::None, "Now: no way of charging VAT is chosen, so no VAT is charged."},
         {true, true, false, true, VatSource::Service, "Now: each service's own ratio is charged."},
         {true, false, true, true, VatSource::Group, "Now: each service is charged its group's ratio."},
-        {true, false, false, true, VatSource::OneRatio, "Now: one ratio of 15 % is charged on every service"},
+        {true, false, false, true, VatSource::OneRatio,
+         "Now: one ratio of 15 % is charged on every service (\"Tax rate\" in Options, Tax)."},
     };
     for (const Case &c : cases) {
         TaxSettings tax;
@@ -66,11 +67,15 @@ TEST(ServicePrice, TheRuleTheServicesScreensTell)
                                                        "under the setting \"Each service has its own ratio\"")))
             << services.toStdString();
         EXPECT_TRUE(services.contains(QString::fromUtf8(c.now))) << services.toStdString();
+        // The note points where the choice is: the one ratio the Tax page shows.
+        EXPECT_TRUE(services.contains(QStringLiteral("Options, Tax shows only \"One ratio for all services\"")))
+            << services.toStdString();
         EXPECT_TRUE(
             ServiceVatRuleText(tax, true, false).contains(QStringLiteral("Each group is subject to its own ratio")));
         const QString arabic = ServiceVatRuleText(tax, false, true);
         EXPECT_TRUE(arabic.contains(QStringLiteral("الآن:"))) << arabic.toStdString();
         EXPECT_FALSE(arabic.contains(QStringLiteral("Now:")));
+        EXPECT_TRUE(arabic.contains(QStringLiteral("نسبة موحدة لكل الخدمات"))) << arabic.toStdString();
     }
 }
 
