@@ -238,8 +238,6 @@ bool TSettingsGeneral::ReadControls(TAppSetupDataRec &data, TCurrNames &names, Q
         TvelEdit *box;
         int *field;
     };
-    if (int days = 0; intOf(WarnDayInc, &days) && days < 0)
-        WarnDayInc->setText(QStringLiteral("0"));
     TWFirmInfo &w = d.WaseelInfo;
     const Number numbers[] = {{MOHNumber, &w.MOHNumber},
                               {CCHINumber, &w.CCHINumber},
@@ -255,6 +253,14 @@ bool TSettingsGeneral::ReadControls(TAppSetupDataRec &data, TCurrNames &names, Q
             *box = number.box;
             return false;
         }
+    }
+    // A warning period before a contract's end is never negative: said, not changed.
+    if (d.WarnDayInc < 0) {
+        *error = Vel::LangText(QStringLiteral("عدد أيام الإخطار قبل نهاية تعاقد الشركة لا يقل عن صفر."),
+                               QStringLiteral("The number of days of warning before a company contract's end "
+                                              "cannot be below 0."));
+        *box = WarnDayInc;
+        return false;
     }
     const std::optional<Currency> ratio = Currency::parse(txtTax_Ratio->text().trimmed());
     if (!ratio) {

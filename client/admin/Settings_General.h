@@ -89,7 +89,8 @@ public:
     void ShowSettings();
     // The settings as the controls hold them, over `data` and `names`; false,
     // with the reason and the box at fault, when a box that must hold a
-    // number holds something else (nothing is changed then).
+    // number holds something else, or the warning days are below 0 (nothing
+    // is changed then).
     bool ReadControls(TAppSetupDataRec &data, TCurrNames &names, QString *error, QWidget **box);
 
     void btnOkClick();

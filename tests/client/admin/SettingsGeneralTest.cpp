@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QTabBar>
 
 namespace {
 
@@ -137,11 +138,10 @@ TEST_F(SettingsDialog, OkWritesTheControlsThroughTheSettingsWriterAndNoLogHoldsA
     d.FirmName->setText(QStringLiteral("مستوصف النور"));
     d.CurrName1->setText(QStringLiteral("دينار"));
     d.ShowingPeriodics->click();
-    // Typed over the stored days, as the box shows them selected: the minus
-    // sign is taken, and the negative number is saved as 0, never as 3.
+    // Typed over the stored days, as the box shows them selected.
     d.WarnDayInc->selectAll();
-    QTest::keyClicks(d.WarnDayInc, QStringLiteral("-3"));
-    EXPECT_EQ(d.WarnDayInc->text(), QStringLiteral("-3"));
+    QTest::keyClicks(d.WarnDayInc, QStringLiteral("7"));
+    EXPECT_EQ(d.WarnDayInc->text(), QStringLiteral("7"));
     d.R[3]->setChecked(true);
     d.R[9]->setChecked(true);
     d.Printer[4]->setCurrentIndex(-1);
@@ -171,7 +171,7 @@ TEST_F(SettingsDialog, OkWritesTheControlsThroughTheSettingsWriterAndNoLogHoldsA
         {100, 0, QStringLiteral("مستوصف النور")},
         {104, 0, QStringLiteral("دينار")},
         {150, 0, QStringLiteral("True")},
-        {148, adminId, QStringLiteral("0")},
+        {148, adminId, QStringLiteral("7")},
         {156, 0, QStringLiteral("3")},
         {159, 0, QStringLiteral("9")},
         {154, adminId, QStringLiteral("-1")},
@@ -191,7 +191,7 @@ TEST_F(SettingsDialog, OkWritesTheControlsThroughTheSettingsWriterAndNoLogHoldsA
     for (const auto &e : expected)
         EXPECT_EQ(stored(e.id, e.user), e.text) << e.id << " of user " << e.user;
     // The cache was loaded again after the save.
-    EXPECT_EQ(SetupData.WarnDayInc, 0);
+    EXPECT_EQ(SetupData.WarnDayInc, 7);
     EXPECT_EQ(SetupData.ConsultID, 1);
     EXPECT_EQ(SetupData.WaseelInfo.MOHExpDate, 20260115);
 
@@ -245,6 +245,43 @@ TEST_F(SettingsDialog, ABoxThatMustHoldANumberStopsOkBeforeAnythingIsKept)
         EXPECT_EQ(stored(100, 0), QStringLiteral("إسم المنشأة"));
         EXPECT_EQ(SetupData.FirmInfo.FirmName, QStringLiteral("إسم المنشأة"));
     }
+}
+
+// Warning days typed below 0, as the administrator types them: Ok says why
+// in the interface language, shows the box on its page with the typed text,
+// and keeps nothing; the stored days stay.
+TEST_F(SettingsDialog, NegativeWarningDaysAreRefusedAndNothingIsKept)
+{
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(arabic);
+        messages.clear();
+        TSettingsGeneral &d = open();
+        QTest::mouseClick(d.FirmName, Qt::LeftButton);
+        d.FirmName->selectAll();
+        QTest::keyClicks(d.FirmName, QStringLiteral("Typed before the days"));
+        QTabBar *tabs = d.Pages->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center()); // Transactions
+        ASSERT_TRUE(d.WarnDayInc->isVisible());
+        QTest::mouseClick(d.WarnDayInc, Qt::LeftButton);
+        d.WarnDayInc->selectAll();
+        QTest::keyClicks(d.WarnDayInc, QStringLiteral("-3"));
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        QTest::mouseClick(d.btnOk, Qt::LeftButton);
+        closed();
+        ASSERT_FALSE(dialog.isNull()) << "the dialog stays open";
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_EQ(messages.lastText(), arabic ? QStringLiteral("عدد أيام الإخطار قبل نهاية تعاقد الشركة لا يقل عن صفر.")
+                                              : QStringLiteral("The number of days of warning before a company "
+                                                               "contract's end cannot be below 0."));
+        EXPECT_EQ(d.WarnDayInc->text(), QStringLiteral("-3")) << "the typed text stays";
+        EXPECT_EQ(d.Pages->ActivePageIndex(), 1) << "its page is shown";
+        EXPECT_EQ(stored(148, adminId), QStringLiteral("10"));
+        EXPECT_EQ(stored(100, 0), QStringLiteral("إسم المنشأة"));
+        EXPECT_EQ(SetupData.WarnDayInc, 10);
+        EXPECT_EQ(SetupData.FirmInfo.FirmName, QStringLiteral("إسم المنشأة"));
+    }
+    Vel::SetAppRightToLeft(false);
 }
 
 TEST_F(SettingsDialog, TheOpenProcedureObeysTheOpenRightSilentlyAndOpensOneDialog)
