@@ -95,6 +95,15 @@ const TxBiStrings &TAnalysisForm::Strings()
         {MsgDeleteAll, QStringLiteral("سيتم حذف جميع العناصر."), QStringLiteral("All items will be deleted.")},
         {13, loadingA, loadingE},
         {MsgDeletedStatus, QStringLiteral("هذا السجل محذوف."), QStringLiteral("This record is deleted.")},
+        {MsgTestWithoutItems,
+         QStringLiteral("لا توجد عناصر لهذا التحليل في هذا المختبر: أضف عناصره في \"بيانات التحاليل\" أولاً."),
+         QStringLiteral("This test has no items in this laboratory: add its items in \"Clinical analysis Details\" "
+                        "first.")},
+        {MsgHowToAdd,
+         QStringLiteral("لإضافة عنصر: اختر المختبر، ثم اضغط مسافة في عمود التحليل أو العنصر. \"نسخ تحليل\" يضيف كل "
+                        "عناصر تحليل."),
+         QStringLiteral("To add an item: choose the laboratory, then press Space in the Test or Item column. "
+                        "\"Test Copy\" adds every item of a test.")},
     };
     return strings;
 }
@@ -244,6 +253,10 @@ void TAnalysisForm::buildGrid(QVBoxLayout *layout)
         }
     };
     layout->addWidget(G, 1);
+    lbHowToAdd = Captioned<TvelLabel>(this, QStringLiteral("lbHowToAdd"), Strings().GetString(MsgHowToAdd, false),
+                                      Strings().GetString(MsgHowToAdd, true));
+    lbHowToAdd->setWordWrap(true);
+    layout->addWidget(lbHowToAdd);
 }
 
 void TAnalysisForm::addColumn(const QString &fieldE, const QString &fieldA, const QString &english,
@@ -533,8 +546,11 @@ void TAnalysisForm::addTestItems(int test)
                       m_type == AnalysisType::Sensitivity ? QStringLiteral("Lab_Analysis_SenDBaa")
                                                           : QStringLiteral("Lab_AnalysisDBaa"),
                       AnalysisRules::TestItemsSql(lab, test, m_type));
-    if (!items.Active() || items.IsEmpty())
+    if (!items.Active())
         return;
+    // A test without items adds nothing, and says why.
+    if (items.IsEmpty())
+        ShowErrorAbort(Fx->GetBiString(MsgTestWithoutItems));
     reloadRows();
     auto progress = std::make_unique<TProg>(0, loadingE, loadingA, items.RecordCount());
     progress->Step(1);

@@ -73,10 +73,14 @@ public:
         MsgNoDeleteRight = 11,
         MsgDeleteAll = 12,
         MsgDeletedStatus = 14,
+        MsgTestWithoutItems = 15,
+        MsgHowToAdd = 16,
     };
     static const TxBiStrings &Strings();
 
     TvelForm *Fx = nullptr;
+    // How rows are added, under the grid.
+    TvelLabel *lbHowToAdd = nullptr;
     TveldbEdit *xTrans_ID = nullptr;
     TveldbEdit *xAnalysis_Date = nullptr;
     TveldbEdit *xTimeStr = nullptr;

@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPointer>
+#include <QTest>
 
 using diagnostics::AnalysisType;
 
@@ -174,6 +175,49 @@ TEST_F(AnalysisForms, TheLaboratoryChangesOnlyWhileTheAnalysisHasNoRows)
     EXPECT_EQ(messages.lastText(), QStringLiteral("You can't change Laboratory as analysis has data."));
     EXPECT_EQ(f->Header().State(), DataSetState::Edit);
     EXPECT_EQ(value(QStringLiteral("Select Lab_ID From Analysis_a Where Trans_ID = 1")).toInt(), 2);
+}
+
+// A test the catalogue holds no items for, copied as the laboratory staff
+// copy a test, in either language: nothing is added, not even an empty row,
+// and the window says why; the line under the grid says how rows are added.
+TEST_F(AnalysisForms, ATestWithoutItemsAddsNothingAndSaysWhy)
+{
+    run(QStringLiteral("Insert Into Lab_Tests (Test_ID, Lab_ID, NameA, NameE, Price, CultureSenstivityTest) Values "
+                       "(12, 1, 'Lipids', 'Lipids', 40, 0)"));
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(arabic);
+        messages.clear();
+        auto f = newForm(AnalysisType::Ordinary);
+        f->show();
+        fillHeader(*f);
+        EXPECT_TRUE(f->lbHowToAdd->isVisible());
+        EXPECT_EQ(f->lbHowToAdd->text(),
+                  arabic ? QStringLiteral("لإضافة عنصر: اختر المختبر، ثم اضغط مسافة في عمود التحليل أو العنصر. "
+                                          "\"نسخ تحليل\" يضيف كل عناصر تحليل.")
+                         : QStringLiteral("To add an item: choose the laboratory, then press Space in the Test or "
+                                          "Item column. \"Test Copy\" adds every item of a test."));
+        onModal<TSelectLabTestForm>([](TSelectLabTestForm &picker) {
+            for (int row = 0; row < picker.List->count(); ++row)
+                if (picker.List->item(row)->text().contains(QStringLiteral("Lipids")))
+                    picker.List->setCurrentRow(row);
+            picker.accept();
+        });
+        QTest::mouseClick(f->btnTestCopy, Qt::LeftButton);
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_EQ(messages.lastText(),
+                  arabic ? QStringLiteral("لا توجد عناصر لهذا التحليل في هذا المختبر: أضف عناصره في \"بيانات "
+                                          "التحاليل\" أولاً.")
+                         : QStringLiteral("This test has no items in this laboratory: add its items in \"Clinical "
+                                          "analysis Details\" first."));
+        EXPECT_GT(f->AnalysisNumber(), 0) << "the analysis itself was saved first";
+        EXPECT_EQ(f->Rows().RecordCount(), 0) << "no empty row";
+        EXPECT_EQ(f->Rows().State(), DataSetState::Browse);
+        EXPECT_EQ(count(QStringLiteral("Analysis_Test_Items")), 0);
+        EXPECT_TRUE(f->grab().save(testsupport::screenshotFolder()
+                                   + QStringLiteral("/Lab_Analysis-hint-%1.png").arg(arabic ? "ar" : "en")));
+    }
+    Vel::SetAppRightToLeft(false);
 }
 
 TEST_F(AnalysisForms, TestCopyAddsEachItemOnceAndSavesANewAnalysisFirst)
