@@ -114,8 +114,6 @@ TClientMainForm::TClientMainForm(TDM &dm, QWidget *parent) : QMainWindow(parent)
     body->setSpacing(0);
     layout->addLayout(body, 1);
     buildPanels();
-    for (TvelPanel *panel : {pnlSetup, pnlTrans, pnlFinance, pnlSystem})
-        body->addWidget(panel);
     MdiArea = new QMdiArea(central);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     MdiArea->setBackground(QColor(0xE8, 0xEE, 0xF4));
@@ -123,6 +121,9 @@ TClientMainForm::TClientMainForm(TDM &dm, QWidget *parent) : QMainWindow(parent)
     MdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     body->addWidget(MdiArea, 1);
     SetScreenArea(MdiArea);
+    // The side menus lie over the screens' area, at its leading edge: opening
+    // one never moves, squeezes or pushes an open screen off the window.
+    MdiArea->installEventFilter(this);
 
     statusBar()->setObjectName(QStringLiteral("stat1"));
     const int widths[3] = {296, 200, 95};
@@ -470,12 +471,30 @@ void TClientMainForm::CompanyClaim()
     });
 }
 
+bool TClientMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == MdiArea && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placePanels();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TClientMainForm::placePanels()
+{
+    const QRect area = MdiArea->geometry();
+    for (TvelPanel *panel : {pnlSetup, pnlTrans, pnlFinance, pnlSystem}) {
+        const int width = panel->width();
+        const int x = centralWidget()->isRightToLeft() ? area.right() + 1 - width : area.left();
+        panel->setGeometry(x, area.top(), width, area.height());
+    }
+}
+
 void TClientMainForm::showPanel(TvelPanel *panel)
 {
     for (TvelPanel *other : {pnlSetup, pnlTrans, pnlFinance, pnlSystem}) {
         if (other != panel)
             hidePanel(other);
     }
+    placePanels();
     panel->show();
     panel->raise();
     markSection(panel);

@@ -107,6 +107,9 @@ public:
     void RefreshButtons();
     QString statusText() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct PanelButton;
     void buildTopBar();
@@ -114,6 +117,8 @@ private:
     TvelPanel *newPanel(const QString &name);
     TqalColorButton *addButton(TvelPanel *panel, const PanelButton &def);
     void showPanel(TvelPanel *panel);
+    // Lays the side menus over the leading edge of the screens' area.
+    void placePanels();
     // Marks the section button of the open panel (none for null).
     void markSection(TvelPanel *panel);
     void hidePanels();

@@ -5,6 +5,7 @@
 // screen (the main window's panels, the front desk's bar) answers him with
 // the permission message, in either language; none refuses in silence. His
 // own per-user settings are written and the server's log holds no refusal.
+#include "AppOnServer.h"
 #include "client/app/ClientCommands.h"
 #include "client/billing/Front_Desk.h"
 #include "client/core/Client_Main_Form.h"
@@ -49,28 +50,15 @@ namespace {
 
 constexpr int Receptionist = 70;
 
-class FrontDeskOnly : public testsupport::SeededDatabaseTest
+class FrontDeskOnly : public AppOnServer
 {
 protected:
     void SetUp() override
     {
-        ToolkitStart::run();
-        StartServer();
+        AppOnServer::SetUp();
         if (HasFatalFailure())
             return;
-        static bool registered = false;
-        if (!registered) {
-            registered = true;
-            RegisterClientCommands();
-            RegisterClientMainFormScreen();
-        }
-        QString error;
-        db = sql::SqlConnection::open(databaseFile, &error);
-        ASSERT_TRUE(db) << error.toStdString();
-        run(QStringLiteral("Insert Into secUsers (User_id, Parent_id, User_name, User_pass, Features) Values "
-                           "(%1, 1, 'reception', '%2', 0)")
-                .arg(Receptionist)
-                .arg(PasswordHash::make(QStringLiteral("pw-desk"), 1000)));
+        addUser(Receptionist, QStringLiteral("reception"), QStringLiteral("pw-desk"));
         // Every screen of the program listed, the front desk alone allowed.
         int sec = 0;
         QSet<QString> keys;
@@ -83,51 +71,13 @@ protected:
                     .arg(++sec)
                     .arg(key)
                     .arg(key == QLatin1String("Front_Desk") ? 15 : 0));
-        ConnectionIni ini;
-        ini.tcpPort = server->tcpPort();
-        ASSERT_TRUE(ini.write());
-        dm.TimeoutMs = 10000;
-        SetupData = TAppSetupDataRec();
-        CurrentUser = TzSecUserInfo();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        Vel::SetAppRightToLeft(false);
-        UserPrivileges.clear();
-        CurrentUser = TzSecUserInfo();
-    }
-    void run(const QString &sql)
-    {
-        const sql::SqlResult r = db->execute(sql);
-        ASSERT_TRUE(r.ok) << r.error.toStdString() << " in " << sql.toStdString();
     }
 
     // The main window's start-up with the login typed into its window.
     void logIn(bool arabic)
     {
-        Vel::IniWriteValue(QStringLiteral("Global"), QStringLiteral("GUI"), arabic ? 1 : 0);
-        form = std::make_unique<TClientMainForm>(dm);
-        form->Timer->stop();
-        form->EndProgram = [](int) {};
-        form->resize(1280, 800);
-        form->show();
-        QTimer typist;
-        typist.setInterval(5);
-        QObject::connect(&typist, &QTimer::timeout, [&typist] {
-            auto *login = dynamic_cast<TSecLogin *>(QApplication::activeModalWidget());
-            if (!login || !login->isVisible())
-                return;
-            typist.stop();
-            login->XUserName->setFocus();
-            login->XUserName->selectAll(); // the name remembered from the last login
-            QTest::keyClicks(login->XUserName, QStringLiteral("reception"));
-            QTest::keyClicks(login->XPassword, QStringLiteral("pw-desk"));
-            QTest::keyClick(login->XPassword, Qt::Key_Return);
-        });
-        typist.start();
-        form->TimerTimer();
-        ASSERT_EQ(form->lastStartup(), TClientMainForm::StartupResult::Ready) << messages.lastText().toStdString();
+        ASSERT_NO_FATAL_FAILURE(
+            startLoggedIn(arabic, QSize(1280, 800), QStringLiteral("reception"), QStringLiteral("pw-desk")));
         ASSERT_EQ(CurrentUser.User_id, Receptionist);
     }
     TfrxontDesk *frontDesk() const
@@ -137,11 +87,6 @@ protected:
                 return desk;
         return nullptr;
     }
-
-    std::unique_ptr<sql::SqlConnection> db;
-    RecordingMessageService messages;
-    TDM dm;
-    std::unique_ptr<TClientMainForm> form;
 };
 
 TEST_F(FrontDeskOnly, EveryRefusedMenuSaysSoInEitherLanguage)
@@ -285,6 +230,62 @@ TEST_F(FrontDeskOnly, EveryRefusedMenuSaysSoInEitherLanguage)
     QFile log(ProgramHome::logFile());
     const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     EXPECT_FALSE(logged.contains(QStringLiteral("Update Error"))) << logged.toStdString();
+}
+
+// The side menus as the receptionist opens them with the mouse over his
+// front desk, at a small and a large screen's size and in either language:
+// each lies over the leading edge of the screens' area, and the open screen
+// neither moves nor shrinks nor runs off the area.
+TEST_F(FrontDeskOnly, TheSideMenusLieOverTheOpenScreenAndMoveNothing)
+{
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        ASSERT_NO_FATAL_FAILURE(logIn(arabic));
+        for (const QSize size : {QSize(1100, 800), QSize(1440, 900)}) {
+            SCOPED_TRACE(size.width());
+            form->resize(size);
+            QApplication::processEvents();
+            ASSERT_EQ(form->MdiArea->subWindowList().size(), 1);
+            QMdiSubWindow *desk = form->MdiArea->subWindowList().first();
+            const QRect before = desk->geometry();
+            const QRect area = form->MdiArea->geometry();
+            const struct
+            {
+                TvelSpeedButton *section;
+                TvelPanel *panel;
+                const char *name;
+            } menus[] = {{form->btnSetupData, form->pnlSetup, "Setup"},
+                         {form->btnTransactions, form->pnlTrans, "Trans"},
+                         {form->btnFinancials, form->pnlFinance, "Finance"},
+                         {form->btnSystemControl, form->pnlSystem, "System"}};
+            for (const auto &m : menus) {
+                SCOPED_TRACE(m.name);
+                QTest::mouseClick(m.section, Qt::LeftButton);
+                QApplication::processEvents();
+                ASSERT_TRUE(m.panel->isVisible());
+                EXPECT_EQ(desk->geometry(), before) << "the open screen stays where it was";
+                EXPECT_EQ(form->MdiArea->geometry(), area) << "the screens' area keeps its size";
+                // Over the area, at its leading edge, and on top of the screen.
+                const QRect menu = m.panel->geometry();
+                EXPECT_EQ(menu.top(), area.top());
+                EXPECT_EQ(menu.bottom(), area.bottom());
+                EXPECT_EQ(arabic ? menu.right() : menu.left(), arabic ? area.right() : area.left());
+                const QPoint inside = m.panel->mapTo(form.get(), QPoint(menu.width() / 2, menu.height() - 5));
+                QWidget *under = form->childAt(inside);
+                EXPECT_TRUE(under == m.panel || m.panel->isAncestorOf(under)) << "the menu is on top";
+                if (m.panel == form->pnlSetup) {
+                    EXPECT_TRUE(form->grab().save(testsupport::screenshotFolder()
+                                                  + QStringLiteral("/SideMenu-%1x%2-%3.png")
+                                                        .arg(size.width())
+                                                        .arg(size.height())
+                                                        .arg(arabic ? "ar" : "en")));
+                }
+            }
+        }
+        EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+        form.reset();
+        dm.Disconnect();
+    }
 }
 
 } // namespace
