@@ -48,15 +48,18 @@ bool sameSettings(const remote::ConnectionSettings &a, const remote::ConnectionS
 
 bool TDM::AskTrust(const QString &fingerprint)
 {
+    // The command stays within its sentence, kept left to right inside the
+    // Arabic text; only the fingerprint stands on a line of its own.
+    const QString command = QStringLiteral("\u2066HalvoranSvr --fingerprint\u2069");
     const QString text =
         Vel::LangText(QStringLiteral("شهادة الأمان التى قدمها الخادم غير معروفة لهذا الجهاز. بصمتها (SHA-256):\n%1\n"
-                                     "قارنها بالبصمة التى تظهر فى نافذة الخادم وسجله، أو التى يكتبها الأمر\n"
-                                     "HalvoranSvr --fingerprint\nعلى جهاز الخادم. هل تثق بهذا الخادم؟"),
+                                     "قارنها بالبصمة التى تظهر فى نافذة الخادم وسجله، أو التى يكتبها الأمر \"%2\" "
+                                     "على جهاز الخادم. هل تثق بهذا الخادم؟"),
                       QStringLiteral("This computer does not know the security certificate the server shows. Its "
                                      "fingerprint (SHA-256) is:\n%1\nCompare it with the fingerprint the server's "
-                                     "window and log show, or that the command\nHalvoranSvr --fingerprint\nprints "
-                                     "on the server's machine. Do you trust this server?"))
-            .arg(fingerprint);
+                                     "window and log show, or that the command \"%2\" prints on the server's "
+                                     "machine. Do you trust this server?"))
+            .arg(fingerprint, command);
     return SelectYes(text, false);
 }
 

@@ -237,6 +237,14 @@ TEST_F(DataModuleConnect, AnUnknownServerIsShownByItsFingerprintAndTrustedOnlyWh
             EXPECT_TRUE(question.text.contains(arabic ? QStringLiteral("هل تثق") : QStringLiteral("Do you trust")))
                 << question.text.toStdString();
             EXPECT_NE(question.defaultButton, MessageButton::Yes);
+            // The command reads within its sentence; the fingerprint alone has a line.
+            const QStringList lines = question.text.split(u'\n');
+            ASSERT_EQ(lines.size(), 3) << question.text.toStdString();
+            EXPECT_EQ(lines[1], served);
+            EXPECT_TRUE(lines[2].contains(QStringLiteral("HalvoranSvr --fingerprint")));
+            EXPECT_TRUE(lines[2].contains(arabic ? QStringLiteral("الأمر \"\u2066HalvoranSvr")
+                                                 : QStringLiteral("the command \"\u2066HalvoranSvr")))
+                << lines[2].toStdString();
             EXPECT_EQ(ConnectionIni::read(0, 0).fingerprint, answer == MessageButton::Yes ? served : QString());
             dm.Disconnect();
         }
