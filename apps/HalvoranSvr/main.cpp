@@ -6,6 +6,7 @@
 #include "platform/base/ProgramHome.h"
 #include "server/startup/CreateDatabaseCommand.h"
 #include "server/startup/FingerprintCommand.h"
+#include "server/startup/HelpCommand.h"
 #include "server/startup/HeadlessServer.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,11 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    // The options are printed before anything is read or made.
+    if (IsHelpCommand(arguments)) {
+        QTextStream output(stdout);
+        return RunHelpCommand(output);
+    }
     if (IsCreateDatabaseCommand(arguments))
         return createDatabase(argc, argv);
     if (IsFingerprintCommand(arguments))
