@@ -24,20 +24,26 @@
 #include "toolkit/TvelEdit.h"
 #include "toolkit/TvelLabel.h"
 #include "toolkit/TvelRadioButton.h"
+#include "toolkit/TvelSpeedButton.h"
 #include "toolkit/core/IniFile.h"
+#include "toolkit/core/VelLanguage.h"
 #include "toolkit/core/VelDates.h"
 #include "support/RecordingRelay.h"
+#include "support/TestSupport.h"
 #include "support/TestTls.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QFile>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QQueue>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTcpServer>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -71,6 +77,9 @@ public:
     QStringList seen; // the dialogs met, in order
     QStringList loginNames; // the name each login dialog opened with
     QString aboutVersion;
+    QStringList aboutTexts; // every text the About box showed
+    QImage aboutShot;
+    QSize aboutPicture;
     int unexpected = 0;
     bool loginUnderSetup = false; // a setup was offered with the login window already shown
 
@@ -108,7 +117,13 @@ private:
         } else if (auto *about = dynamic_cast<TAppAbout *>(modal)) {
             seen << QStringLiteral("about");
             aboutVersion = about->LVer->text();
-            about->btnOk->click();
+            aboutTexts.clear();
+            for (const TvelLabel *label : about->findChildren<TvelLabel *>())
+                if (label->isVisible())
+                    aboutTexts << label->text();
+            aboutShot = about->grab().toImage();
+            aboutPicture = about->Logo->pixmap().isNull() ? QSize() : about->Logo->pixmap().size();
+            QTest::keyClick(about, Qt::Key_Escape); // Esc closes it, as Ok does
         }
     }
     void closeUnexpected(QDialog *dialog)
@@ -456,6 +471,47 @@ TEST_F(StartupOnServer, TheAboutBoxShowsTheServerVersion)
     form->btnAbout->click();
     EXPECT_EQ(driver.seen.last(), QStringLiteral("about"));
     EXPECT_EQ(driver.aboutVersion, QStringLiteral("Ver: 5.0.23"));
+}
+
+// The About box as the user opens it from the system control menu with the
+// mouse, in either language: the program's picture, the name with the
+// server's version, what the system does and the maker's notices, each text
+// of the interface language; Esc closes it.
+TEST_F(StartupOnServer, TheAboutBoxTellsTheSystemItsVersionAndItsMaker)
+{
+    driver.login(QStringLiteral("desk"), QStringLiteral("pw-desk"));
+    form->TimerTimer();
+    ASSERT_EQ(form->lastStartup(), Result::Ready);
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(arabic);
+        QTest::mouseClick(form->btnSystemControl, Qt::LeftButton);
+        ASSERT_TRUE(form->btnAbout->isVisible());
+        QTest::mouseClick(form->btnAbout, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::waitFor([&] { return !driver.aboutShot.isNull(); }));
+        EXPECT_EQ(driver.seen.last(), QStringLiteral("about"));
+        EXPECT_FALSE(driver.aboutPicture.isEmpty()) << "the program's picture";
+        const QStringList expected =
+            arabic ? QStringList{QStringLiteral("نظام حسابات المرضى والعيادات"), QStringLiteral("الإصدار: 5.0.23"),
+                                 QStringLiteral("© Halvoran. جميع الحقوق محفوظة."),
+                                 QStringLiteral("الدعم الفني والمبيعات: الجهة التي قامت بتركيب النظام في مركزكم.")}
+                   : QStringList{QStringLiteral("Halvoran System"), QStringLiteral("Ver: 5.0.23"),
+                                 QStringLiteral("© Halvoran. All rights reserved."),
+                                 QStringLiteral("Support and sales: the supplier who installed the system at your "
+                                                "centre.")};
+        for (const QString &text : expected)
+            EXPECT_TRUE(driver.aboutTexts.contains(text))
+                << text.toStdString() << " in " << driver.aboutTexts.join(u'|').toStdString();
+        EXPECT_GE(driver.aboutTexts.size(), 7) << driver.aboutTexts.join(u'|').toStdString();
+        for (const QString &text : driver.aboutTexts)
+            EXPECT_EQ(text.contains(QRegularExpression(QStringLiteral("[\\x{0600}-\\x{06FF}]"))), arabic)
+                << text.toStdString();
+        EXPECT_TRUE(driver.aboutShot.save(testsupport::screenshotFolder()
+                                          + QStringLiteral("/AppAbout-%1.png").arg(arabic ? "ar" : "en")));
+        driver.aboutShot = QImage();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Esc closed it";
+    }
+    Vel::SetAppRightToLeft(false);
 }
 
 // A server that answers another version text and nothing else.
