@@ -2,6 +2,8 @@
 #include "server/money/MoneyService.h"
 
 #include "common/ProgramLog.h"
+#include "domain/finance/MoneyRefusal.h"
+#include "server/core/ActivityLog.h"
 #include "platform/remote/Call.h"
 #include "platform/remote/Session.h"
 #include "server/money/MoneySaves.h"
@@ -16,6 +18,32 @@
 #include <QJsonObject>
 
 using remote::Call;
+
+namespace {
+
+// What a save made, for its line in the users' activity.
+QString savedWhat(const billing::InvoiceSaveAnswer &a)
+{
+    return QStringLiteral(", invoice %1").arg(a.billId);
+}
+QString savedWhat(const finance::VoucherSaveAnswer &a)
+{
+    return QStringLiteral(", voucher %1").arg(a.transId);
+}
+template <typename Answer>
+QString savedWhat(const Answer &)
+{
+    return QString();
+}
+
+// "SaveInvoice saved, invoice 12", "SaveVoucher refused: RecordChanged".
+void noteActivity(const Call &call, const char *method, const QString &outcome)
+{
+    const remote::SessionUser user = call.session().user();
+    ActivityLog::Note(user.id, user.name, QLatin1String(method) + QLatin1Char(' ') + outcome);
+}
+
+} // namespace
 
 template <typename Request, typename Save>
 void TMoneyService::serve(Call &call, const char *method, Save &&save)
@@ -77,6 +105,9 @@ void TMoneyService::serve(Call &call, const char *method, Save &&save)
     const auto answer = save(saves, request);
     if (answer.refusal == finance::MoneyRefusal::Failure)
         AppendLog(QLatin1String(method) + QLatin1Char(':') + answer.message);
+    noteActivity(call, method,
+                 answer.ok() ? QStringLiteral("saved") + savedWhat(answer)
+                             : QStringLiteral("refused: ") + finance::MoneyRefusalName(answer.refusal));
     call.setResult(QString::fromUtf8(QJsonDocument(toJson(answer)).toJson(QJsonDocument::Compact)));
 }
 

@@ -1,6 +1,8 @@
 // TUserSecurity: login and the binding of a session to its user.
 #include "server/security/UserSecurity.h"
 
+#include "server/core/ActivityLog.h"
+
 #include "common/ProgramLog.h"
 #include "platform/remote/Call.h"
 #include "platform/sql/SqlConnection.h"
@@ -197,11 +199,30 @@ void TUserSecurity::Login_User(Call &call)
     remote::SessionUser user;
     if (!checkAccount(call, name.text, password.text, &user)) {
         // Whoever tries to log in here is no longer the user logged in before.
+        loggedOut();
         call.session().unbindUser();
+        ActivityLog::Note(0, QString(),
+                          QStringLiteral("Login refused from %1: %2").arg(call.session().peerAddress(), m_errorMsg));
         return;
     }
+    loggedOut();
     call.session().bindUser(user);
+    m_loggedIn = user;
+    ActivityLog::Note(user.id, user.name, QStringLiteral("Login from %1").arg(call.session().peerAddress()));
     call.setResult(true);
+}
+
+TUserSecurity::~TUserSecurity()
+{
+    // The session ends: its user, if any, leaves with it.
+    loggedOut();
+}
+
+void TUserSecurity::loggedOut()
+{
+    if (m_loggedIn.id > 0)
+        ActivityLog::Note(m_loggedIn.id, m_loggedIn.name, QStringLiteral("Logout"));
+    m_loggedIn = {};
 }
 
 void TUserSecurity::IsAccountValid(Call &call)

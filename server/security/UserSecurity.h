@@ -48,6 +48,8 @@ public:
     static bool CheckStoredAccount(TvelAdoConnection &conn, const QString &name, const QString &password,
                                    remote::SessionUser *user);
 
+    ~TUserSecurity() override;
+
     void Login_User(remote::Call &call);
     void IsAccountValid(remote::Call &call);
     void ErrorMessage(remote::Call &call);
@@ -81,6 +83,10 @@ private:
     bool mayEditUsers(remote::Call &call);
     template <typename F>
     void onAccounts(remote::Call &call, F &&body);
+    // Notes the logout of the user this session logged in, if any.
+    void loggedOut();
     QString m_errorMsg;
     int m_failedLogins = 0; // the third closes the session
+    remote::SessionUser
+        m_loggedIn; // the user Login_User bound, noted as logged out when another is or the session ends
 };

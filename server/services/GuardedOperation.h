@@ -8,9 +8,14 @@
 //   typed answer as JSON; a missing right or an unreachable database is
 //   answered in that type's own words (GuardedAnswer below).
 // Either way a failure is written to the log as "<method>:<reason>", and
-// nothing has changed then.
+// nothing has changed then; and the call goes into the users' activity
+// (server/core/ActivityLog.h): "<method> saved" or "<method> refused:
+// <reason>", an answered one "<method> answered" (its answer tells whether
+// it was refused), "<method> refused: ..." without the right or "<method>
+// failed: ..." when it could not run.
 #pragma once
 
+#include "server/core/ActivityLog.h"
 #include "server/security/UserRights.h"
 #include "common/ProgramLog.h"
 #include "platform/remote/Call.h"
@@ -21,6 +26,13 @@
 
 #include <type_traits>
 #include <utility>
+
+// Notes the call's outcome in the users' activity.
+inline void NoteGuardedActivity(const remote::Call &call, const char *method, const QString &outcome)
+{
+    const remote::SessionUser user = call.session().user();
+    ActivityLog::Note(user.id, user.name, QLatin1String(method) + QLatin1Char(' ') + outcome);
+}
 
 // Whether the logged-in user may do every action of `actions` on `screenKey`.
 inline bool UserMay(const remote::Call &call, const QString &screenKey, const QStringList &actions)
@@ -48,6 +60,7 @@ void RunGuardedOperation(remote::Call &call, const char *method, const QString &
 {
     const auto failWith = [&](const QString &reason) {
         AppendLog(QLatin1String(method) + QLatin1Char(':') + reason);
+        NoteGuardedActivity(call, method, QStringLiteral("refused: ") + reason);
         call.fail(reason);
     };
     if (!UserMay(call, screenKey, {action})) {
@@ -64,6 +77,8 @@ void RunGuardedOperation(remote::Call &call, const char *method, const QString &
     body(op);
     if (!op.error().isEmpty())
         failWith(op.error());
+    else
+        NoteGuardedActivity(call, method, QStringLiteral("saved"));
 }
 
 // How a typed answer says what the guard refuses, specialised beside each
@@ -93,6 +108,10 @@ void AnswerGuarded(remote::Call &call, const char *method, bool allowed, F &&bod
         a = body(*db);
     if (Form::failed(a))
         AppendLog(QLatin1String(method) + QLatin1Char(':') + Form::reason(a));
+    NoteGuardedActivity(call, method,
+                        !allowed          ? QStringLiteral("refused: You do not have permission to do this task")
+                        : Form::failed(a) ? QStringLiteral("failed: ") + Form::reason(a)
+                                          : QStringLiteral("answered"));
     call.setResult(Form::toJson(a));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/remote/Session.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/security/PasswordField.h"
+#include "server/core/ActivityLog.h"
 #include "server/services/ProviderSaveRules.h"
 #include "server/core/ServerCalendar.h"
 #include "toolkit/core/TraceLog.h"
@@ -96,13 +97,19 @@ TMethodAdmin::TMethodAdmin(remote::Session &session) : m_session(session)
         [this](const QString &provider, const remote::UpdateError &error) { onUpdateError(provider, error); });
     // A password is never set through a provider (SetUserPassword sets it),
     // and a list's row keeps the limits its screen checks.
-    session.providers().setBeforeUpdateHandler(
-        [&session](const QString &baseTable, remote::Change &change, QString *why) {
-            if (!PasswordField::PrepareChange(baseTable, change, why))
-                return false;
-            sql::SqlConnection *db = session.openDatabase();
-            return !db || ProviderSaveRules::Check(*db, baseTable, change, why);
-        });
+    // Each change, taken or refused, goes into the users' activity by its
+    // table and kind (never its values).
+    session.providers().setBeforeUpdateHandler([&session](const QString &baseTable, remote::Change &change,
+                                                          QString *why) {
+        sql::SqlConnection *db = nullptr;
+        const bool taken = PasswordField::PrepareChange(baseTable, change, why)
+                           && (!(db = session.openDatabase()) || ProviderSaveRules::Check(*db, baseTable, change, why));
+        if (!IsConfigurationTable(baseTable)) {
+            const remote::SessionUser user = session.user();
+            ActivityLog::Note(user.id, user.name, ChangeActivityText(baseTable, change.kind, taken ? QString() : *why));
+        }
+        return taken;
+    });
     for (const StoredProvider &p : storedProviders) {
         TvelProviderItem &item = m_provs.Add();
         item.SetName(QString::fromUtf8(p.name));
@@ -112,6 +119,21 @@ TMethodAdmin::TMethodAdmin(remote::Session &session) : m_session(session)
 }
 
 TMethodAdmin::~TMethodAdmin() = default;
+
+bool TMethodAdmin::IsConfigurationTable(const QString &baseTable)
+{
+    return baseTable.compare(QLatin1String("Settings"), Qt::CaseInsensitive) == 0
+           || baseTable.compare(QLatin1String("GridSettings"), Qt::CaseInsensitive) == 0;
+}
+
+QString TMethodAdmin::ChangeActivityText(const QString &baseTable, remote::ChangeKind kind, const QString &refusal)
+{
+    const QString what = kind == remote::ChangeKind::Insert   ? QStringLiteral("row added")
+                         : kind == remote::ChangeKind::Delete ? QStringLiteral("row deleted")
+                                                              : QStringLiteral("row changed");
+    return refusal.isEmpty() ? QStringLiteral("%1 %2").arg(baseTable, what)
+                             : QStringLiteral("%1 %2 refused: %3").arg(baseTable, what, refusal);
+}
 
 void TMethodAdmin::SetClock(std::function<QDateTime()> clock)
 {

@@ -27,6 +27,7 @@
 #include <functional>
 
 namespace remote {
+enum class ChangeKind;
 class Session;
 class ServerClassRegistry;
 struct UpdateError;
@@ -52,6 +53,13 @@ public:
     // The provider text of SetProviderSQLEncr: with criteria, every "*" of
     // them becomes "%" and they follow the SQL after two blanks and "where".
     static QString ProviderText(const QString &sql, const QString &criteria);
+    // A provider's change as the users' activity shows it: "LClinic row
+    // added", "Proc_b row changed refused: <why>" (`refusal` empty when taken).
+    static QString ChangeActivityText(const QString &baseTable, remote::ChangeKind kind, const QString &refusal);
+    // The tables of the program's own configuration (the settings, each
+    // user's column widths), whose rows the program writes by itself: their
+    // changes are not the users' activity.
+    static bool IsConfigurationTable(const QString &baseTable);
 
     void Get_Next_ID(remote::Call &call);
     void DLookup(remote::Call &call);

@@ -15,6 +15,44 @@
 #include "platform/remote/ServerClass.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/WriteGate.h"
+#include "server/core/ActivityLog.h"
+#include "server/money/SaveBatches.h"
+
+namespace {
+
+// The rows of the users' activity go through the file's shared writer, in
+// the transaction it shares with the saves of the moment: no write turn of
+// their own, and the same guard of the file's writes (sql::WriteGate).
+ActivityLog::Flusher::Writer ActivityWriter(const QString &databaseFile)
+{
+    struct Writer
+    {
+        std::shared_ptr<sql::SqlConnection> session;
+        std::shared_ptr<SaveBatches> batches;
+    };
+    auto writer = std::make_shared<Writer>();
+    return [databaseFile, writer](const std::function<void(sql::SqlConnection &)> &work) -> QString {
+        QString error;
+        if (!writer->batches) {
+            writer->session = OpenSessionDatabase(databaseFile, &error);
+            if (writer->session)
+                writer->batches = SaveBatches::forConnection(*writer->session, &error);
+            if (!writer->batches) {
+                writer->session.reset();
+                return error;
+            }
+        }
+        const QString why = writer->batches->run(work, {});
+        if (!why.isEmpty()) {
+            // Opened anew at the next turn.
+            writer->batches.reset();
+            writer->session.reset();
+        }
+        return why;
+    };
+}
+
+} // namespace
 
 std::unique_ptr<remote::RemoteServer> MakeAppServer(const QString &databaseFile)
 {
@@ -31,8 +69,12 @@ std::unique_ptr<remote::RemoteServer> MakeAppServer(const QString &databaseFile)
     TCompanyClaimService::Publish(*classes);
     TEClaimService::Publish(*classes);
     TReservationService::Publish(*classes);
+    // The users' activity goes into secLog once a second at most, and once
+    // more when the server ends (its factory, which keeps the flusher, goes
+    // with it).
+    auto activity = std::make_shared<ActivityLog::Flusher>(ActivityWriter(databaseFile), 1000);
     return std::make_unique<remote::RemoteServer>(
-        classes, [databaseFile](QString *why) { return OpenSessionDatabase(databaseFile, why); });
+        classes, [databaseFile, activity](QString *why) { return OpenSessionDatabase(databaseFile, why); });
 }
 
 std::shared_ptr<sql::SqlConnection> OpenSessionDatabase(const QString &databaseFile, QString *why)

@@ -1,7 +1,9 @@
 // The application server proper: the session classes (`TMethodAdmin`,
 // `TUserSecurity`, `TMoneyService`, `TMasterData`, `TPatientService`)
 // published over one database file. Every session opens a connection of its
-// own to that file; the money saves run on the file's writer (SaveBatches).
+// own to that file; the money saves run on the file's writer (SaveBatches);
+// the users' activity (server/core/ActivityLog.h) is written into secLog by
+// the server's flusher while it lives.
 #pragma once
 
 #include "platform/remote/RemoteServer.h"

@@ -1,7 +1,8 @@
 // The whole of a server's database as text, to show that an attempt wrote
-// nothing: every row of every table of the schema (server/security/TableWriters),
-// the schema itself (tables, indexes, triggers, views) and the files of the
-// data folder.
+// nothing: every row of every table of the schema (server/security/TableWriters)
+// but the users' activity (secLog, which the server itself writes for the
+// calls it serves, server/core/ActivityLog.h), the schema itself (tables,
+// indexes, triggers, views) and the files of the data folder.
 #pragma once
 
 #include "platform/sql/SqlConnection.h"
@@ -26,7 +27,8 @@ inline QString DatabaseSnapshot(sql::SqlConnection &db)
         }
     };
     for (const TableWriters::Row &row : TableWriters::All())
-        add(row.table, db.execute(QStringLiteral("Select * From %1").arg(row.table)));
+        if (row.table.compare(QLatin1String("secLog"), Qt::CaseInsensitive) != 0)
+            add(row.table, db.execute(QStringLiteral("Select * From %1").arg(row.table)));
     add(QStringLiteral("schema"),
         db.executeNative(QStringLiteral("Select type, name, tbl_name, sql From sqlite_master Order By type, name")));
     text += QStringLiteral("files\n")

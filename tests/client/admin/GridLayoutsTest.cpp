@@ -152,7 +152,12 @@ TEST_F(GridLayouts, AFrontDeskClerkWritesHisOwnRowsAndNoOneElses)
         form.setWidths(form.a, {90, 91, 92, 93, 94});
         ASSERT_TRUE(form.SaveGridSettings()) << messages.lastText().toStdString();
     }
-    EXPECT_EQ(log().mid(logged), QString()) << "no refusal, no failure";
+    // No refusal, no failure: nothing but the users' activity, none of it refused.
+    for (const QString &line : log().mid(logged).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        EXPECT_TRUE(line.contains(QStringLiteral("] Activity: "))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral(" refused")) || line.contains(QStringLiteral(" failed")))
+            << line.toStdString();
+    }
     EXPECT_EQ(value(QStringLiteral("Select Setting_value From Settings Where Setting_id = 151 And User_ID = 3")),
               QVariant(QStringLiteral("5")));
     EXPECT_EQ(stored(3), 8);

@@ -8,6 +8,7 @@
 #include "client/admin/DateBox.h"
 #include "client/admin/User_Log.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "server/core/ActivityLog.h"
 #include "server/security/PasswordHash.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TvelBitBtn.h"
@@ -27,6 +28,13 @@ protected:
     void SetUp() override
     {
         AdminOnServer::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The rows of this test's own: the login's row is written first
+        // (the server writes the users' activity by itself), then cleared.
+        ASSERT_TRUE(testsupport::waitFor([] { return ActivityLog::Pending() == 0; }, 10000));
+        ASSERT_TRUE(testsupport::waitFor([this] { return logRows() > 0; }, 10000));
+        run(QStringLiteral("Delete From secLog"));
         run(QStringLiteral("Insert Into secUsers (User_id, Parent_id, User_name, Features) Values (3, 1, 'Other', 0)"));
         const struct
         {

@@ -422,13 +422,15 @@ TEST_F(UserAccountMethods, ClearingTheLogNeedsTheViewLogRight)
     ASSERT_TRUE(exec("Insert Into secLog (Log_date, Log_time, User_id) Values (20240101, 1, 7), (20240131, 2, 2), "
                      "(20240201, 3, 2)"));
     ASSERT_TRUE(login(QStringLiteral("Richard Mendez"), QStringLiteral("p@ss;--")));
+    // The rows of 2024 (the logins of today write rows of their own).
+    const QString rowsOf2024 =
+        QStringLiteral("Select Count(*) From secLog Where Log_date Between 20240101 And 20241231");
     EXPECT_FALSE(call("TUserSecurity.CLearUserLog", {7, 20240101, 20240131}).result.toBool());
-    EXPECT_EQ(db->execute(QStringLiteral("Select Count(*) From secLog")).rows[0][0].toInt(), 3);
+    EXPECT_EQ(db->execute(rowsOf2024).rows[0][0].toInt(), 3);
 
     ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
     EXPECT_TRUE(call("TUserSecurity.CLearUserLog", {7, 20240101, 20240131}).result.toBool());
-    EXPECT_EQ(db->execute(QStringLiteral("Select Count(*) From secLog")).rows[0][0].toInt(), 1)
-        << "every user's rows of January go";
+    EXPECT_EQ(db->execute(rowsOf2024).rows[0][0].toInt(), 1) << "every user's rows of January go";
 }
 
 // The range is read in the working calendar as it stands, and every row of

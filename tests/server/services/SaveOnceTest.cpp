@@ -13,6 +13,7 @@
 #include "domain/diagnostics/RadiologyReport.h"
 #include "domain/patients/MedHistory.h"
 #include "platform/base/Currency.h"
+#include "support/DatabaseSnapshot.h"
 #include "support/ContractRows.h"
 #include "support/RightsBoundServer.h"
 #include "support/SeededDatabaseCopy.h"
@@ -319,6 +320,13 @@ protected:
         }
         return c.call(QString::fromLatin1(k.method), params);
     }
+    // Every row and the schema of the database (the users' activity aside).
+    QString snapshot() const
+    {
+        QString error;
+        const auto db = sql::SqlConnection::open(file, &error);
+        return db ? testsupport::DatabaseSnapshot(*db) : error;
+    }
     // Changes whenever another connection commits to the database.
     qint64 dataVersion()
     {
@@ -356,7 +364,8 @@ TEST_P(SaveOnce, SentTwiceAtOnceAndAgainIsMadeOnceAndAnIdMisusedIsRefused)
     auto admin = server.connect(QStringLiteral("Admin"));
     auto clerk = server.connect(QStringLiteral("clerk"));
     auto other = server.connect(QStringLiteral("other"));
-    const qint64 version = dataVersion();
+    // Whatever the server writes of the users' activity aside, nothing is written from here on.
+    const QString written = snapshot();
     const remote::CallResult again = send(*admin, k, k.params, id);
     ASSERT_TRUE(again.ok) << again.error.toStdString();
     EXPECT_EQ(again.result, atOnce[0].result);
@@ -391,7 +400,7 @@ TEST_P(SaveOnce, SentTwiceAtOnceAndAgainIsMadeOnceAndAnIdMisusedIsRefused)
     EXPECT_EQ(used.ok, own.ok);
     EXPECT_EQ(used.error, own.error);
     EXPECT_EQ(used.result, own.result);
-    EXPECT_EQ(dataVersion(), version) << "nothing was written since the first save";
+    EXPECT_EQ(snapshot(), written) << "nothing was written since the first save";
     EXPECT_EQ(rows(k), before + 1);
 }
 

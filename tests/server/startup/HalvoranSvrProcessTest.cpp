@@ -323,7 +323,13 @@ TEST_F(ServerProgram, ServesBothTransportsAndStopsOnSigterm)
         EXPECT_TRUE(call(*c, "TMethodAdmin.RefreshProvider", {letters("Types_List")}).toBool());
         EXPECT_EQ(call(*c, "TMethodAdmin.DCount", {letters("FileTypes"), urlLetters("Name_e = 'Dental'")}),
                   QVariant(1));
-        EXPECT_EQ(logText(), logBefore) << "successes write nothing to the log";
+        // Successes write nothing but the users' activity, which the server
+        // writes within a second: of these calls the provider's row.
+        ASSERT_TRUE(testsupport::waitFor(
+            [&] { return logText().contains(QStringLiteral("[Admin] Activity: FileTypes row added")); }, 10000))
+            << logText().toStdString();
+        for (const QString &line : logText().mid(logBefore.size()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            EXPECT_TRUE(line.contains(QStringLiteral("] Activity: "))) << line.toStdString();
 
         EXPECT_EQ(call(*c, "TMethodAdmin.DCount", {letters("NoSuchTable"), QString()}), QVariant(0));
         const QString reason = call(*c, "TMethodAdmin.ErrorMessage").toString();
