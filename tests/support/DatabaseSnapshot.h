@@ -2,9 +2,11 @@
 // nothing: every row of every table of the schema (server/security/TableWriters)
 // but the users' activity (secLog, which the server itself writes for the
 // calls it serves, server/core/ActivityLog.h), the schema itself (tables,
-// indexes, triggers, views) and the files of the data folder.
+// indexes, triggers, views) and the files of the data folder but the
+// program's log, which the server's flusher writes when it will.
 #pragma once
 
+#include "platform/base/ProgramHome.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/security/TableWriters.h"
 
@@ -31,8 +33,11 @@ inline QString DatabaseSnapshot(sql::SqlConnection &db)
             add(row.table, db.execute(QStringLiteral("Select * From %1").arg(row.table)));
     add(QStringLiteral("schema"),
         db.executeNative(QStringLiteral("Select type, name, tbl_name, sql From sqlite_master Order By type, name")));
-    text += QStringLiteral("files\n")
-            + QDir(QFileInfo(db.fileName()).absolutePath()).entryList(QDir::Files | QDir::Hidden).join(u'\n');
+    const QDir folder(QFileInfo(db.fileName()).absolutePath());
+    QStringList files = folder.entryList(QDir::Files | QDir::Hidden);
+    files.removeIf(
+        [&](const QString &name) { return QFileInfo(folder.filePath(name)) == QFileInfo(ProgramHome::logFile()); });
+    text += QStringLiteral("files\n") + files.join(u'\n');
     return text;
 }
 
