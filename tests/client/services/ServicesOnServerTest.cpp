@@ -17,6 +17,7 @@
 #include "common/CurrentAccount.h"
 #include "common/PatientSearch.h"
 #include "common/SetupData.h"
+#include "platform/base/MoneyDisplay.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/CurrencyField.h"
 #include "platform/dataset/Field.h"
@@ -141,7 +142,12 @@ TEST_F(ServicesOnServer, BalanceOfAMonthOrOfThePatientTotals)
         post([](Ledgers &l) { return l.UpdateCustLedger(1002, 20260310, money("75.0001"), Currency()); }));
     EXPECT_EQ(GetCustBalance(2026, 3, Currency(1002)), money("75.0001"));
     EXPECT_EQ(GetCustBalance(0, 0, Currency(1002)), money("75.0001")) << "the totals follow the latest month";
+    // Shown as money shows: two places while the settings round to two,
+    // every place the balance has when they do not.
+    EXPECT_EQ(CustBalanceText(2026, 3, Currency(1002)), QStringLiteral("75.00 Debitor"));
+    MoneyDisplay::setRoundedToTwo(false);
     EXPECT_EQ(CustBalanceText(2026, 3, Currency(1002)), QStringLiteral("75.0001 Debitor"));
+    MoneyDisplay::setRoundedToTwo(true);
     EXPECT_EQ(messages.count(), 0);
 
     EXPECT_EQ(GetCustBalance(2026, 0, Currency(1002)), Currency());
