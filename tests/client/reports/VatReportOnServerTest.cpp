@@ -381,7 +381,8 @@ TEST_F(VatReportOnServer, WorkbookAndRichTextOfThreeDaysKeepTheMoneyExact)
     Vel::SetAppRightToLeft(false);
 }
 
-// A day whose bills carry a third place (212.225 with a discount of 3.505):
+// A day whose bill carries a third place (212.225 with a discount of 3.505,
+// its line's 184.535 the net before VAT):
 // the workbook made from the preview's Spreadsheet button holds each amount
 // as the report shows it (212.23, not 212.225, which a spreadsheet would show
 // as 212.22), and the totals row keeps each total in its own column's cell:
@@ -393,7 +394,9 @@ TEST_F(VatReportOnServer, TheWorkbookHoldsTheFiguresTheReportShows)
     exec(
         {QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, Cust_id, "
                         "Total_Cost, Co_disc, Pat_disc, Amount, User_id, VAT_B, Deleted) Values "
-                        "(1, 20, 20240310, 900, 43, 42, 5001, 212.225, 0, 3.505, 0, @U, 27.685, 0)")});
+                        "(1, 20, 20240310, 900, 43, 42, 5001, 212.225, 0, 3.505, 0, @U, 27.685, 0)"),
+         QStringLiteral("Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id, Qty, Unit_price, Pat_disc, "
+                        "VAT_Ratio, VAT_B) Values (1, 20, 1, 911, 1, 184.535, 3.505, 15, 27.685)")});
     int n = 0;
     for (const bool arabic : {false, true}) {
         SCOPED_TRACE(arabic ? "Arabic" : "English");
