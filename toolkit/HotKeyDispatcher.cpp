@@ -16,20 +16,27 @@ std::atomic<quint64> nextLoadOrder{1};
 
 // Sees every key press once, before the focused control. Qt offers a key that
 // a control ignores to each of its parents in turn, with the same event; those
-// second offers are skipped.
+// second offers are skipped. A press ends with its release: a later press is
+// new even when it reaches the parent of the last receiver at the address
+// the last event had (events live on the stack of the one function that
+// sends them).
 class KeyPreviewFilter : public QObject
 {
 public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::KeyRelease)
+            m_lastEvent = nullptr;
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         auto *widget = static_cast<QWidget *>(watched);
-        if (event == m_lastEvent && m_lastReceiver && widget == m_lastReceiver->parentWidget()) {
+        const QKeyCombination key = static_cast<QKeyEvent *>(event)->keyCombination();
+        if (event == m_lastEvent && key == m_lastKey && m_lastReceiver && widget == m_lastReceiver->parentWidget()) {
             m_lastReceiver = widget;
             return false;
         }
         m_lastEvent = event;
+        m_lastKey = key;
         m_lastReceiver = widget;
         HotKeyDispatcher *dispatcher = HotKeyDispatcher::find(widget);
         if (!dispatcher || !dispatcher->dispatch(static_cast<QKeyEvent *>(event)))
@@ -40,6 +47,7 @@ public:
 
 private:
     const QEvent *m_lastEvent = nullptr;
+    QKeyCombination m_lastKey;
     QPointer<QWidget> m_lastReceiver;
 };
 

@@ -1,7 +1,7 @@
 // Hot keys through the form's dispatcher: the last loaded button first, a
 // disabled button passing the key on, a hidden button still reached, the form's
 // own key handler at the end, a modal result closing its dialog, and the
-// shortcut shown as the hint.
+// shortcut shown as the hint; a key on the form after typing in its box.
 #include "support/TestSupport.h"
 #include "toolkit/HotKeyDispatcher.h"
 #include "toolkit/PopupUnder.h"
@@ -96,6 +96,19 @@ TEST(HotKeys, KeysReachTheirButtons)
         EXPECT_EQ(f.formKeys, c.formKeys) << c.name;
         EXPECT_EQ(f.edit->text(), c.editText) << c.name;
     }
+}
+
+// A key sent to the form itself right after typing in its box (the form
+// holding the focus once the box is done) is a new key, not the box's last
+// one offered again to its parent.
+TEST(HotKeys, AKeyOnTheFormAfterTypingInItsBoxIsTakenOnce)
+{
+    HotKeyForm f;
+    QTest::keyClicks(f.edit, QStringLiteral("25"));
+    QTest::keyClick(&f.form, Qt::Key_F12);
+    EXPECT_EQ(f.clicks, QStringList{QStringLiteral("BtnHidden")});
+    EXPECT_EQ(f.formKeys, (QList<int>{Qt::Key_2, Qt::Key_5}));
+    EXPECT_EQ(f.edit->text(), QStringLiteral("25"));
 }
 
 TEST(HotKeys, DialogOverTheFormDoesNotReachTheFormsButtons)
