@@ -1,4 +1,4 @@
-// The users' activity: log lines at once, secLog rows in batches.
+// The users' activity: log lines and secLog rows written in batches.
 #include "server/core/ActivityLog.h"
 
 #include "common/ProgramLog.h"
@@ -89,36 +89,37 @@ int Pending()
     return int(pending.size());
 }
 
-bool WriteLines(QString *error)
+namespace {
+
+// Puts rows that were not written back in front of the ones noted since.
+void keep(const std::deque<Row> &rows)
 {
-    QStringList lines;
-    {
-        const std::lock_guard lock(pendingMutex);
-        lines.swap(pendingLines);
-    }
+    const std::lock_guard lock(pendingMutex);
+    pending.insert(pending.begin(), rows.begin(), rows.end());
+    bound(pending);
+}
+
+std::deque<Row> takeRows()
+{
+    std::deque<Row> rows;
+    const std::lock_guard lock(pendingMutex);
+    rows.swap(pending);
+    return rows;
+}
+
+// One append for the lines of a turn.
+bool appendLines(const QStringList &lines, QString *error)
+{
     if (lines.isEmpty())
         return true;
-    // One append for the lines of a turn.
     return LogFile::appendBytes(ProgramHome::logFile(),
                                 (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(), error);
 }
 
-bool WritePending(sql::SqlConnection &db, QString *error)
+// A transaction of its own, or a savepoint of the one the writer holds.
+bool writeRows(sql::SqlConnection &db, const std::deque<Row> &rows, QString *error)
 {
-    std::deque<Row> rows;
-    {
-        const std::lock_guard lock(pendingMutex);
-        rows.swap(pending);
-    }
-    if (rows.empty())
-        return true;
-    const auto keep = [&rows] {
-        const std::lock_guard lock(pendingMutex);
-        pending.insert(pending.begin(), rows.begin(), rows.end());
-        bound(pending);
-    };
-    // A transaction of its own, or a savepoint of the one the writer holds.
-    const bool written = RunWriteTransaction(
+    return RunWriteTransaction(
         db,
         [&rows](WriteTransaction &tx) {
             for (const Row &r : rows) {
@@ -129,8 +130,28 @@ bool WritePending(sql::SqlConnection &db, QString *error)
             return true;
         },
         error);
+}
+
+} // namespace
+
+bool WriteLines(QString *error)
+{
+    QStringList lines;
+    {
+        const std::lock_guard lock(pendingMutex);
+        lines.swap(pendingLines);
+    }
+    return appendLines(lines, error);
+}
+
+bool WritePending(sql::SqlConnection &db, QString *error)
+{
+    const std::deque<Row> rows = takeRows();
+    if (rows.empty())
+        return true;
+    const bool written = writeRows(db, rows, error);
     if (!written)
-        keep();
+        keep(rows);
     return written;
 }
 
@@ -162,17 +183,22 @@ void Flusher::run()
 
 void Flusher::write()
 {
+    // The rows are taken before the lines, which are written before them:
+    // each row written has its line in the log already (an event noted in
+    // between has its line written now and its row at the next turn).
+    const std::deque<Row> rows = takeRows();
     QString error;
     if (!WriteLines(&error))
         AppendLog(QStringLiteral("ActivityLog:") + error);
-    if (Pending() == 0)
+    if (rows.empty())
         return;
     bool written = false;
-    const QString why = m_writer([&](sql::SqlConnection &db) { written = WritePending(db, &error); });
+    const QString why = m_writer([&](sql::SqlConnection &db) { written = writeRows(db, rows, &error); });
     if (why.isEmpty() && written) {
         m_failing = false;
         return;
     }
+    keep(rows);
     // Said once until a write succeeds again, not at every turn.
     if (!m_failing)
         AppendLog(QStringLiteral("ActivityLog:") + (why.isEmpty() ? error : why));

@@ -1,7 +1,8 @@
 // The users' activity: a log line at once for every event, a secLog row per
 // user and minute with the minute's remarks joined, repeats of a minute noted
 // once, remarks held to the column's width, rows kept when the table cannot
-// take them, and the flusher writing them by itself and once more at its end.
+// take them, the flusher writing them by itself and once more at its end,
+// and no row in the table before its line is in the log.
 #include "server/core/ActivityLog.h"
 
 #include "platform/base/ProgramHome.h"
@@ -135,6 +136,41 @@ TEST_F(ActivityLogTest, TheFlusherWritesByItselfAndOnceMoreAtItsEnd)
     EXPECT_EQ(ActivityLog::Pending(), 0);
     EXPECT_EQ(rows(), (QStringList{QStringLiteral("20261217 1030 5 SaveVoucher saved, voucher 3"),
                                    QStringLiteral("20261217 1032 5 Logout")}));
+}
+
+// An event noted while the flusher writes (here: after its lines, as its
+// writer is about to run) never has its row in secLog before its line is in
+// the log: a reader who sees the row finds the line.
+TEST_F(ActivityLogTest, ARowWrittenHasItsLineInTheLogAlready)
+{
+    QStringList unlogged;
+    bool notedMeanwhile = false;
+    {
+        ActivityLog::Flusher flusher(
+            [&](const std::function<void(sql::SqlConnection &)> &work) {
+                if (!notedMeanwhile) {
+                    notedMeanwhile = true;
+                    ActivityLog::Note(5, QStringLiteral("Sara"), QStringLiteral("Logout"));
+                }
+                QString error;
+                const std::unique_ptr<sql::SqlConnection> writer = sql::SqlConnection::open(file, &error);
+                if (writer)
+                    work(*writer);
+                const QString log = logText();
+                for (const QString &row : rows())
+                    for (const QString &remark : row.section(u' ', 3).split(QStringLiteral("; ")))
+                        if (!log.contains(QStringLiteral("Activity: ") + remark))
+                            unlogged << remark;
+                return error;
+            },
+            20);
+        ActivityLog::Note(5, QStringLiteral("Sara"), QStringLiteral("SaveVoucher saved, voucher 4"));
+        ASSERT_TRUE(testsupport::waitFor([&] { return rows().size() == 1 && rows()[0].endsWith(u"Logout"); }, 10000))
+            << rows().join(u'\n').toStdString();
+    }
+    EXPECT_TRUE(notedMeanwhile);
+    EXPECT_TRUE(unlogged.isEmpty()) << unlogged.join(u'\n').toStdString();
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("20261217 1030 5 SaveVoucher saved, voucher 4; Logout")});
 }
 
 } // namespace
