@@ -217,6 +217,18 @@ int WorkbookSheet::findRow(const QString &value) const
     return 0;
 }
 
+bool WorkbookSheet::hidden(int row, int column) const
+{
+    for (const QString &merge : merges) {
+        const QString first = merge.section(u':', 0, 0), last = merge.section(u':', 1, 1);
+        const bool inside =
+            rowOf(first) <= row && row <= rowOf(last) && columnOf(first) <= column && column <= columnOf(last);
+        if (inside && (row != rowOf(first) || column != columnOf(first)))
+            return true;
+    }
+    return false;
+}
+
 bool readWorkbook(const QString &path, WorkbookSheet &sheet, QString &error)
 {
     sheet = WorkbookSheet();

@@ -49,6 +49,9 @@ struct WorkbookSheet
     QStringList rowValues(int row) const;
     // The first row whose cells include `value`; 0 when none.
     int findRow(const QString &value) const;
+    // Whether a merged range covers the cell other than as its first cell,
+    // so that a spreadsheet shows nothing of what it holds.
+    bool hidden(int row, int column) const;
 };
 
 // Reads the first sheet of a workbook file; false with `error` set when it is

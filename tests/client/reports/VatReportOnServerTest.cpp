@@ -445,6 +445,8 @@ TEST_F(VatReportOnServer, TheWorkbookHoldsTheFiguresTheReportShows)
                   arabic ? QStringLiteral("الإجمالي بدون الملغاة") : QStringLiteral("Total without voided bills"));
         const QString captionRange = QStringLiteral("A%1:E%1").arg(totals);
         EXPECT_TRUE(sheet.merges.contains(captionRange)) << sheet.merges.join(u' ').toStdString();
+        EXPECT_TRUE(sheet.hidden(totals, Total - 1));
+        EXPECT_FALSE(sheet.hidden(totals, Total));
         for (const QString &merge : sheet.merges)
             EXPECT_FALSE(merge.startsWith(QStringLiteral("A%1:").arg(totals)) && merge != captionRange)
                 << merge.toStdString();
@@ -459,7 +461,8 @@ TEST_F(VatReportOnServer, TheWorkbookHoldsTheFiguresTheReportShows)
 // over its own column; each bill's "Patient's net" is its total less both
 // discounts and its "Net before VAT" its lines' gross (less their discount
 // of the setting), the net its VAT was taken on; each total is the sum of its column's bills that are not
-// voided, and the bills are those the database holds for the period.
+// voided, seen in a cell of its own that no merged caption covers, and the bills are those the database
+// holds for the period.
 TEST_F(VatReportOnServer, TheSpreadsheetHasAHeadingPerColumnAndItsTotalsAddUp)
 {
     enum class Base { Before, After, Bear, None };
@@ -582,13 +585,19 @@ TEST_F(VatReportOnServer, TheSpreadsheetHasAHeadingPerColumnAndItsTotalsAddUp)
             const int totals = sheet.findRow(arabic ? QStringLiteral("الإجمالي بدون الملغاة")
                                                     : QStringLiteral("Total without voided bills"));
             ASSERT_GT(totals, heading);
+            ASSERT_TRUE(sums.count(Total));
             for (const auto &[column, sum] : sums) {
                 SCOPED_TRACE(captions[column].toStdString());
                 const testsupport::SheetCell *cell = sheet.cell(totals, column);
                 ASSERT_NE(cell, nullptr);
                 EXPECT_TRUE(cell->number && cell->bold);
                 EXPECT_EQ(cell->money(), sum);
+                // Seen in its own cell: no merged caption lies over it.
+                EXPECT_FALSE(sheet.hidden(totals, column)) << sheet.merges.join(u' ').toStdString();
             }
+            const testsupport::SheetCell *caption = sheet.cell(totals, 0);
+            ASSERT_NE(caption, nullptr);
+            EXPECT_FALSE(caption->number);
         }
     }
     Vel::SetAppRightToLeft(false);
