@@ -201,8 +201,10 @@ void TUserSecurity::Login_User(Call &call)
         // Whoever tries to log in here is no longer the user logged in before.
         loggedOut();
         call.session().unbindUser();
+        // The reason the client is told; a wrong name or password is told none.
+        const QString why = m_errorMsg.isEmpty() ? QStringLiteral("wrong name or password") : m_errorMsg;
         ActivityLog::Note(0, QString(),
-                          QStringLiteral("Login refused from %1: %2").arg(call.session().peerAddress(), m_errorMsg));
+                          QStringLiteral("Login refused from %1: %2").arg(call.session().peerAddress(), why));
         return;
     }
     loggedOut();

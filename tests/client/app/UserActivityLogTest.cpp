@@ -112,7 +112,8 @@ TEST_F(UserActivity, ADaysWorkIsInTheServersLogAndTheUserLog)
     QFile file(ProgramHome::logFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString log = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(log.contains(QStringLiteral("Activity: Login refused from "))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[-] Activity: Login refused from 127.0.0.1: wrong name or password")))
+        << log.toStdString();
     for (const QString &e : expected)
         EXPECT_TRUE(log.contains(QStringLiteral("Activity: ") + e)) << e.toStdString() << "\n" << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("wrong-pw-3"))) << log.toStdString();
