@@ -16,27 +16,28 @@ std::atomic<quint64> nextLoadOrder{1};
 
 // Sees every key press once, before the focused control. Qt offers a key that
 // a control ignores to each of its parents in turn, with the same event; those
-// second offers are skipped. A press ends with its release: a later press is
-// new even when it reaches the parent of the last receiver at the address
-// the last event had (events live on the stack of the one function that
-// sends them).
+// second offers are skipped. A second offer is the same event with the same
+// key and time: the address alone does not tell it, for a new key sent to
+// the parent of the last receiver may live where the last one did (on the
+// stack of the one function that sends both). A key whose control opened a
+// dialog meanwhile is still the same key when it goes on to the parent.
 class KeyPreviewFilter : public QObject
 {
 public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyRelease)
-            m_lastEvent = nullptr;
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         auto *widget = static_cast<QWidget *>(watched);
-        const QKeyCombination key = static_cast<QKeyEvent *>(event)->keyCombination();
-        if (event == m_lastEvent && key == m_lastKey && m_lastReceiver && widget == m_lastReceiver->parentWidget()) {
+        const auto *press = static_cast<const QKeyEvent *>(event);
+        const Offer offer{press->keyCombination(), press->timestamp()};
+        if (event == m_lastEvent && offer == m_lastOffer && m_lastReceiver
+            && widget == m_lastReceiver->parentWidget()) {
             m_lastReceiver = widget;
             return false;
         }
         m_lastEvent = event;
-        m_lastKey = key;
+        m_lastOffer = offer;
         m_lastReceiver = widget;
         HotKeyDispatcher *dispatcher = HotKeyDispatcher::find(widget);
         if (!dispatcher || !dispatcher->dispatch(static_cast<QKeyEvent *>(event)))
@@ -46,8 +47,14 @@ public:
     }
 
 private:
+    struct Offer
+    {
+        QKeyCombination key;
+        quint64 time = 0;
+        bool operator==(const Offer &) const = default;
+    };
     const QEvent *m_lastEvent = nullptr;
-    QKeyCombination m_lastKey;
+    Offer m_lastOffer;
     QPointer<QWidget> m_lastReceiver;
 };
 
