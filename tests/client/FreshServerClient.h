@@ -10,6 +10,7 @@
 #include "client/SeededClient.h"
 #include "client/core/CommonClient.h"
 #include "client/core/DataModule.h"
+#include "platform/remote/RemoteConnection.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/money/Ledgers.h"
 #include "toolkit/RecordingMessageService.h"
@@ -37,6 +38,17 @@ protected:
             const sql::SqlResult r = db->executeBatch(s);
             ASSERT_TRUE(r.ok) << r.error.toStdString() << " in " << s.toStdString();
         }
+    }
+
+    // A client connection of the test's own to the server over TCP on loopback.
+    remote::ConnectionSettings loopback(int timeoutMs = 30000) const
+    {
+        remote::ConnectionSettings s;
+        s.kind = remote::ConnectionKind::Network;
+        s.host = QStringLiteral("127.0.0.1");
+        s.tcpPort = server->tcpPort();
+        s.timeoutMs = timeoutMs;
+        return s;
     }
 
     // Posts to the ledgers on the test's database file, as the money methods

@@ -72,16 +72,6 @@ protected:
                 .arg(Reception),
         }));
     }
-
-    remote::ConnectionSettings loopback() const
-    {
-        remote::ConnectionSettings s;
-        s.kind = remote::ConnectionKind::Network;
-        s.host = QStringLiteral("127.0.0.1");
-        s.tcpPort = server->tcpPort();
-        s.timeoutMs = 60000;
-        return s;
-    }
 };
 
 // One workstation of the shared login on a connection of its own.
@@ -178,7 +168,7 @@ TEST_F(SharedLoginInvoices, EightWorkstationsSaveAndOpenInvoicesAtOnceAndNoneIsR
     std::vector<std::thread> threads;
     for (int w = 0; w < Workstations; ++w)
         threads.emplace_back([&] {
-            Workstation station(loopback());
+            Workstation station(loopback(60000));
             const QString login = station.logIn();
             if (!login.isEmpty())
                 failed(login);

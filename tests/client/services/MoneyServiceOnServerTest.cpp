@@ -71,15 +71,6 @@ protected:
         return r;
     }
     QVector<QVariant> row(const char *tsql) { return db->execute(QString::fromUtf8(tsql)).rows.value(0); }
-    remote::ConnectionSettings loopback() const
-    {
-        remote::ConnectionSettings s;
-        s.kind = remote::ConnectionKind::Network;
-        s.host = QStringLiteral("127.0.0.1");
-        s.tcpPort = server->tcpPort();
-        s.timeoutMs = 30000;
-        return s;
-    }
 
     std::unique_ptr<sql::SqlConnection> db;
 };
