@@ -83,14 +83,14 @@ inline std::vector<billing::InvoiceSaveRequest> InvoicesOf(int client, int count
     return out;
 }
 
-// Saves `r` through TMoneyService.SaveInvoice under a request id of its own;
+// Saves `r` through TMoneyService.SaveInvoice under a request id of its own,
+// its text written as TMoneyServiceClient writes it;
 // false with the reason in *error when the save or its answer fails.
 inline bool SaveInvoiceOverWire(remote::RemoteConnection &c, const billing::InvoiceSaveRequest &r, QString *error)
 {
-    QJsonObject request = billing::toJson(r);
-    request.insert(QLatin1String(SaveRequests::IdField), QUuid::createUuid().toString(QUuid::WithoutBraces));
-    const remote::CallResult call = c.call(QStringLiteral("TMoneyService.SaveInvoice"),
-                                           {QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact))});
+    const QString requestId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const remote::CallResult call =
+        c.call(QStringLiteral("TMoneyService.SaveInvoice"), {QString::fromUtf8(billing::toJsonText(r, requestId))});
     if (!call.ok) {
         *error = call.error;
         return false;

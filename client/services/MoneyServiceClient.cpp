@@ -74,51 +74,55 @@ QJsonObject TMoneyServiceClient::send(const char *method, QJsonObject request, c
 {
     if (!requestId.isEmpty())
         request.insert(QLatin1String("requestId"), requestId);
+    return sendText(method, compact(request));
+}
+
+QJsonObject TMoneyServiceClient::sendText(const char *method, const QByteArray &request)
+{
     const QString name = methodName(method);
-    return answerObject(proxy::invoke(m_connection, name, {QString::fromUtf8(compact(request))}), name);
+    return answerObject(proxy::invoke(m_connection, name, {QString::fromUtf8(request)}), name);
 }
 
 billing::InvoiceSaveAnswer TMoneyServiceClient::SaveInvoice(const billing::InvoiceSaveRequest &request,
                                                             const QString &requestId)
 {
-    return read<billing::InvoiceSaveAnswer>(send("SaveInvoice", billing::toJson(request), requestId), "SaveInvoice");
+    return read<billing::InvoiceSaveAnswer>(sendText("SaveInvoice", toJsonText(request, requestId)), "SaveInvoice");
 }
 
 billing::InvoiceCloseAnswer TMoneyServiceClient::CloseInvoice(const billing::InvoiceCloseRequest &request,
                                                               const QString &requestId)
 {
-    return read<billing::InvoiceCloseAnswer>(send("CloseInvoice", billing::toJson(request), requestId), "CloseInvoice");
+    return read<billing::InvoiceCloseAnswer>(sendText("CloseInvoice", toJsonText(request, requestId)), "CloseInvoice");
 }
 
 finance::VoucherSaveAnswer TMoneyServiceClient::SaveVoucher(const finance::VoucherSaveRequest &request,
                                                             const QString &requestId)
 {
-    return read<finance::VoucherSaveAnswer>(send("SaveVoucher", finance::toJson(request), requestId), "SaveVoucher");
+    return read<finance::VoucherSaveAnswer>(sendText("SaveVoucher", toJsonText(request, requestId)), "SaveVoucher");
 }
 
 billing::InvoiceVoidAnswer TMoneyServiceClient::VoidInvoice(const billing::InvoiceVoidRequest &request,
                                                             const QString &requestId)
 {
-    return read<billing::InvoiceVoidAnswer>(send("VoidInvoice", billing::toJson(request), requestId), "VoidInvoice");
+    return read<billing::InvoiceVoidAnswer>(sendText("VoidInvoice", toJsonText(request, requestId)), "VoidInvoice");
 }
 
 billing::SessionAnswer TMoneyServiceClient::CompleteSession(const billing::SessionRequest &request,
                                                             const QString &requestId)
 {
-    return read<billing::SessionAnswer>(send("CompleteSession", billing::toJson(request), requestId),
-                                        "CompleteSession");
+    return read<billing::SessionAnswer>(sendText("CompleteSession", toJsonText(request, requestId)), "CompleteSession");
 }
 
 billing::SessionAnswer TMoneyServiceClient::RedateSession(const billing::SessionRequest &request,
                                                           const QString &requestId)
 {
-    return read<billing::SessionAnswer>(send("RedateSession", billing::toJson(request), requestId), "RedateSession");
+    return read<billing::SessionAnswer>(sendText("RedateSession", toJsonText(request, requestId)), "RedateSession");
 }
 
 billing::SessionAnswer TMoneyServiceClient::EndCourse(const billing::CourseEndRequest &request,
                                                       const QString &requestId)
 {
-    return read<billing::SessionAnswer>(send("EndCourse", billing::toJson(request), requestId), "EndCourse");
+    return read<billing::SessionAnswer>(sendText("EndCourse", toJsonText(request, requestId)), "EndCourse");
 }
 
 billing::InvoiceSaveAnswer SaveInvoice(const billing::InvoiceSaveRequest &request)

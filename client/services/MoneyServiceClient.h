@@ -51,6 +51,9 @@ public:
     QJsonObject send(const char *method, QJsonObject request, const QString &requestId);
 
 private:
+    // Sends a request's text (made by finance::json::TextWriter) and answers the answer object.
+    QJsonObject sendText(const char *method, const QByteArray &request);
+
     remote::RemoteConnection &m_connection;
 };
 

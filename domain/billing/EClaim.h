@@ -24,6 +24,8 @@
 #include <QVariant>
 #include <optional>
 
+class JsonTree;
+
 namespace billing {
 
 // A record's columns in table order with their typed values.
@@ -132,7 +134,9 @@ struct EClaimRequest
     int billId = 0;
 };
 QJsonObject toJson(const EClaimRequest &request);
+QByteArray toJsonText(const EClaimRequest &request, QStringView requestId = {});
 bool fromJson(const QJsonObject &json, EClaimRequest *request, QString *error);
+bool fromJson(const JsonTree &tree, int object, EClaimRequest *request, QString *error);
 
 QString EClaimStageAnswerToJson(const EClaimStageAnswer &answer);
 // An answer that cannot be read comes back as Failed with the reason.

@@ -18,6 +18,8 @@
 #include <QVector>
 #include <optional>
 
+class JsonTree;
+
 namespace billing {
 
 // The header fields a screen sets. On a saved invoice Bill_date, Bill_time,
@@ -214,18 +216,30 @@ constexpr int MaxLineChanges = 2 * MaxLinesPerInvoice;
 finance::MoneyRefusal CheckRequestSize(const InvoiceSaveRequest &request, QString *why);
 
 QJsonObject toJson(const InvoiceSaveRequest &request);
+QByteArray toJsonText(const InvoiceSaveRequest &request, QStringView requestId = {});
 QJsonObject toJson(const InvoiceSaveAnswer &answer);
+QByteArray toJsonText(const InvoiceSaveAnswer &answer, QStringView requestId = {});
 QJsonObject toJson(const InvoiceCloseRequest &request);
+QByteArray toJsonText(const InvoiceCloseRequest &request, QStringView requestId = {});
 QJsonObject toJson(const InvoiceCloseAnswer &answer);
+QByteArray toJsonText(const InvoiceCloseAnswer &answer, QStringView requestId = {});
 // Each reads what toJson writes; false and *error for a field of the wrong
 // kind or money that is not exact decimal text.
 bool fromJson(const QJsonObject &json, InvoiceSaveRequest *request, QString *error);
+bool fromJson(const JsonTree &tree, int object, InvoiceSaveRequest *request, QString *error);
 bool fromJson(const QJsonObject &json, InvoiceSaveAnswer *answer, QString *error);
+bool fromJson(const JsonTree &tree, int object, InvoiceSaveAnswer *answer, QString *error);
 bool fromJson(const QJsonObject &json, InvoiceCloseRequest *request, QString *error);
+bool fromJson(const JsonTree &tree, int object, InvoiceCloseRequest *request, QString *error);
 bool fromJson(const QJsonObject &json, InvoiceCloseAnswer *answer, QString *error);
+bool fromJson(const JsonTree &tree, int object, InvoiceCloseAnswer *answer, QString *error);
 QJsonObject toJson(const InvoiceVoidRequest &request);
+QByteArray toJsonText(const InvoiceVoidRequest &request, QStringView requestId = {});
 QJsonObject toJson(const InvoiceVoidAnswer &answer);
+QByteArray toJsonText(const InvoiceVoidAnswer &answer, QStringView requestId = {});
 bool fromJson(const QJsonObject &json, InvoiceVoidRequest *request, QString *error);
+bool fromJson(const JsonTree &tree, int object, InvoiceVoidRequest *request, QString *error);
 bool fromJson(const QJsonObject &json, InvoiceVoidAnswer *answer, QString *error);
+bool fromJson(const JsonTree &tree, int object, InvoiceVoidAnswer *answer, QString *error);
 
 } // namespace billing

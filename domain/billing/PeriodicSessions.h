@@ -20,6 +20,8 @@
 #include <functional>
 #include <optional>
 
+class JsonTree;
+
 namespace billing {
 
 // Status of a session (Bills_c.Status).
@@ -174,10 +176,16 @@ struct SessionAnswer
 };
 
 QJsonObject toJson(const SessionRequest &request);
+QByteArray toJsonText(const SessionRequest &request, QStringView requestId = {});
 QJsonObject toJson(const CourseEndRequest &request);
+QByteArray toJsonText(const CourseEndRequest &request, QStringView requestId = {});
 QJsonObject toJson(const SessionAnswer &answer);
+QByteArray toJsonText(const SessionAnswer &answer, QStringView requestId = {});
 bool fromJson(const QJsonObject &json, SessionRequest *request, QString *error);
+bool fromJson(const JsonTree &tree, int object, SessionRequest *request, QString *error);
 bool fromJson(const QJsonObject &json, CourseEndRequest *request, QString *error);
+bool fromJson(const JsonTree &tree, int object, CourseEndRequest *request, QString *error);
 bool fromJson(const QJsonObject &json, SessionAnswer *answer, QString *error);
+bool fromJson(const JsonTree &tree, int object, SessionAnswer *answer, QString *error);
 
 } // namespace billing

@@ -1,13 +1,17 @@
 // The JSON form of the money requests and answers. Each structure lists its
-// fields once, in a function `fields(io, value)` that both a Writer and a
-// Reader walk: the writer puts every field into an object, the reader takes
-// the fields it finds (a missing one keeps its default) and notes the first
-// one of the wrong kind. Money travels as exact decimal text ("146.5"),
-// never as a JSON number.
+// fields once, in a function `fields(io, value)` that a Writer, a TextWriter
+// and a Reader walk: the writer puts every field into an object, the text
+// writer writes them as JSON text in the order they are listed (the answers
+// the server sends, with no object made between), the reader takes the
+// fields it finds (a missing one keeps its default) and notes the first one
+// of the wrong kind. Money travels as exact decimal text ("146.5"), never as
+// a JSON number.
 #pragma once
 
 #include "domain/finance/MoneyRefusal.h"
 #include "platform/base/Currency.h"
+#include "platform/base/JsonTree.h"
+#include "platform/base/JsonWriter.h"
 #include "platform/base/PlainDecimal.h"
 
 #include <QJsonArray>
@@ -82,9 +86,205 @@ public:
     }
 };
 
-class Reader
+// The same members as Writer makes, written as text member by member.
+class TextWriter
 {
 public:
+    explicit TextWriter(JsonWriter &out) : m_out(out) {}
+
+    void operator()(const char *key, const int &v)
+    {
+        name(key);
+        m_out.integer(v);
+    }
+    void operator()(const char *key, const qint64 &v)
+    {
+        name(key);
+        m_out.number(double(v)); // as Writer holds it
+    }
+    void operator()(const char *key, const bool &v)
+    {
+        name(key);
+        m_out.boolean(v);
+    }
+    void operator()(const char *key, const QString &v)
+    {
+        name(key);
+        m_out.string(QStringView(v));
+    }
+    void operator()(const char *key, const Currency &v)
+    {
+        name(key);
+        m_out.currency(v);
+    }
+    void operator()(const char *key, const MoneyRefusal &v)
+    {
+        name(key);
+        m_out.string(QStringView(MoneyRefusalName(v)));
+    }
+    void operator()(const char *key, const std::optional<Currency> &v)
+    {
+        if (v)
+            (*this)(key, *v);
+    }
+    void operator()(const char *key, const QVector<int> &v)
+    {
+        name(key);
+        m_out.beginArray();
+        for (int i : v)
+            m_out.integer(i);
+        m_out.endArray();
+    }
+    template <typename E>
+    void choice(const char *key, const E &v, std::initializer_list<std::pair<const char *, E>> names)
+    {
+        for (const auto &[text, value] : names)
+            if (value == v) {
+                name(key);
+                m_out.string(QLatin1StringView(text));
+                return;
+            }
+    }
+    template <typename T>
+    void nested(const char *key, const T &v)
+    {
+        name(key);
+        write(m_out, v);
+    }
+    template <typename T>
+    void nested(const char *key, const std::optional<T> &v)
+    {
+        if (v)
+            nested(key, *v);
+    }
+    template <typename T>
+    void list(const char *key, const QVector<T> &v)
+    {
+        name(key);
+        m_out.beginArray();
+        for (const T &item : v)
+            write(m_out, item);
+        m_out.endArray();
+    }
+
+    // The text of `value` with `requestId`, when not empty, as its first
+    // member (the request id of a save, docs/protocol.md).
+    template <typename T>
+    static QByteArray text(const T &value, QStringView requestId = {})
+    {
+        QByteArray text;
+        JsonWriter out(&text);
+        out.beginObject();
+        if (!requestId.isEmpty()) {
+            out.key(QLatin1StringView("requestId"));
+            out.string(requestId);
+        }
+        members(out, value);
+        out.endObject();
+        return text;
+    }
+
+    template <typename T>
+    static void write(JsonWriter &out, const T &value)
+    {
+        out.beginObject();
+        members(out, value);
+        out.endObject();
+    }
+
+private:
+    // `fields` takes its value by reference for both directions; writing only reads it.
+    template <typename T>
+    static void members(JsonWriter &out, const T &value)
+    {
+        TextWriter w(out);
+        fields(w, const_cast<T &>(value));
+    }
+    void name(const char *key) { m_out.key(QLatin1StringView(key)); }
+
+    JsonWriter &m_out;
+};
+
+// How a reader reaches the values of a document's object.
+struct DocumentAccess
+{
+    using Object = QJsonObject;
+    using Value = QJsonValue;
+
+    static Value member(const Object &o, const char *key) { return o.value(QLatin1String(key)); }
+    static bool has(const Object &o, const char *key) { return o.contains(QLatin1String(key)); }
+    static QJsonValue::Type type(const Value &v) { return v.type(); }
+    static double toDouble(const Value &v) { return v.toDouble(); }
+    static bool toBool(const Value &v) { return v.toBool(); }
+    static QString toString(const Value &v) { return v.toString(); }
+    static Object toObject(const Value &v) { return v.toObject(); }
+    template <typename F>
+    static void forEachItem(const Value &v, F &&f)
+    {
+        for (const QJsonValue &item : v.toArray())
+            if (!f(item))
+                return;
+    }
+};
+
+// How a reader reaches the values of an object of a JsonTree.
+struct TreeAccess
+{
+    struct Object
+    {
+        const JsonTree *tree;
+        int node;
+    };
+    using Value = Object; // node -1: no such member
+
+    static Value member(const Object &o, const char *key)
+    {
+        return {o.tree, o.tree->member(o.node, QLatin1StringView(key))};
+    }
+    static bool has(const Object &o, const char *key) { return member(o, key).node >= 0; }
+    static QJsonValue::Type type(const Value &v)
+    {
+        if (v.node < 0)
+            return QJsonValue::Undefined;
+        switch (v.tree->kind(v.node)) {
+        case JsonTree::Kind::Null:
+            return QJsonValue::Null;
+        case JsonTree::Kind::False:
+        case JsonTree::Kind::True:
+            return QJsonValue::Bool;
+        case JsonTree::Kind::Number:
+            return QJsonValue::Double;
+        case JsonTree::Kind::String:
+            return QJsonValue::String;
+        case JsonTree::Kind::Array:
+            return QJsonValue::Array;
+        case JsonTree::Kind::Object:
+            return QJsonValue::Object;
+        }
+        return QJsonValue::Undefined;
+    }
+    static double toDouble(const Value &v) { return v.tree->number(v.node); }
+    static bool toBool(const Value &v) { return v.tree->kind(v.node) == JsonTree::Kind::True; }
+    static QString toString(const Value &v) { return v.tree->text(v.node); }
+    static Object toObject(const Value &v) { return v; }
+    template <typename F>
+    static void forEachItem(const Value &v, F &&f)
+    {
+        for (int at = v.tree->first(v.node); at >= 0; at = v.tree->next(at))
+            if (!f(Value{v.tree, at}))
+                return;
+    }
+};
+
+// Reads the fields of an object that `Access` reaches (a document's, or a
+// JsonTree's, which the server reads requests with).
+template <typename Access>
+class BasicReader
+{
+public:
+    using Object = typename Access::Object;
+    using Value = typename Access::Value;
+
     // Why a text that is no plain decimal amount is refused ("1,5", " 2",
     // "+3", "1e3", "0.00001"): the request is then refused as BadRequest.
     static constexpr const char *AmountFormReason = "is not an amount written as plain decimal text (\"-1234.5\")";
@@ -92,7 +292,7 @@ public:
     static bool IsAmountFormError(const QString &error) { return error.endsWith(QLatin1String(AmountFormReason)); }
 
     // `path` prefixes the names of the fields in the error ("lines[0].").
-    explicit Reader(const QJsonObject &object, QString path = {}) : m_object(object), m_path(std::move(path)) {}
+    explicit BasicReader(Object object, QString path = {}) : m_object(std::move(object)), m_path(std::move(path)) {}
 
     QString error; // the first field of the wrong kind, named
 
@@ -110,17 +310,17 @@ public:
     void operator()(const char *key, bool &v)
     {
         if (const auto j = take(key, QJsonValue::Bool, "is not true or false"))
-            v = j->toBool();
+            v = Access::toBool(*j);
     }
     void operator()(const char *key, QString &v)
     {
         if (const auto j = take(key, QJsonValue::String, "is not a text"))
-            v = j->toString();
+            v = Access::toString(*j);
     }
     void operator()(const char *key, Currency &v)
     {
         if (const auto j = take(key, QJsonValue::String, "is not an amount written as decimal text")) {
-            const std::optional<Currency> c = ParsePlainDecimal(j->toString());
+            const std::optional<Currency> c = ParsePlainDecimal(Access::toString(*j));
             if (c)
                 v = *c;
             else
@@ -130,11 +330,11 @@ public:
     void operator()(const char *key, MoneyRefusal &v)
     {
         if (const auto j = take(key, QJsonValue::String, "is not a text"))
-            v = MoneyRefusalFromName(j->toString());
+            v = MoneyRefusalFromName(Access::toString(*j));
     }
     void operator()(const char *key, std::optional<Currency> &v)
     {
-        if (!m_object.contains(QLatin1String(key)))
+        if (!Access::has(m_object, key))
             return;
         Currency c;
         (*this)(key, c);
@@ -144,22 +344,24 @@ public:
     {
         if (const auto j = take(key, QJsonValue::Array, "is not a list")) {
             v.clear();
-            for (const QJsonValue &item : j->toArray()) {
+            Access::forEachItem(*j, [&](const Value &item) {
                 const std::optional<qint64> n = wholeOf(item, -2147483648.0, 2147483647.0);
                 if (!n) {
                     bad(key, "holds an item that is not a whole number");
-                    return;
+                    return false;
                 }
                 v.append(int(*n));
-            }
+                return true;
+            });
         }
     }
     template <typename E>
     void choice(const char *key, E &v, std::initializer_list<std::pair<const char *, E>> names)
     {
         if (const auto j = take(key, QJsonValue::String, "is not a text")) {
+            const QString text = Access::toString(*j);
             for (const auto &[name, value] : names)
-                if (j->toString() == QLatin1String(name)) {
+                if (text == QLatin1String(name)) {
                     v = value;
                     return;
                 }
@@ -170,14 +372,14 @@ public:
     void nested(const char *key, T &v)
     {
         if (const auto j = take(key, QJsonValue::Object, "is not an object"))
-            readInto(j->toObject(), v, QLatin1String(key) + QLatin1Char('.'));
+            readInto(Access::toObject(*j), v, QLatin1String(key) + QLatin1Char('.'));
     }
     template <typename T>
     void nested(const char *key, std::optional<T> &v)
     {
         if (const auto j = take(key, QJsonValue::Object, "is not an object")) {
             T item;
-            readInto(j->toObject(), item, QLatin1String(key) + QLatin1Char('.'));
+            readInto(Access::toObject(*j), item, QLatin1String(key) + QLatin1Char('.'));
             v = item;
         }
     }
@@ -186,17 +388,18 @@ public:
     {
         if (const auto j = take(key, QJsonValue::Array, "is not a list")) {
             v.clear();
-            const QJsonArray items = j->toArray();
-            for (qsizetype i = 0; i < items.size(); ++i) {
-                const QString item = QStringLiteral("%1[%2]").arg(QLatin1String(key)).arg(i);
-                if (!items.at(i).isObject()) {
+            qsizetype i = 0;
+            Access::forEachItem(*j, [&](const Value &itemValue) {
+                const QString item = QStringLiteral("%1[%2]").arg(QLatin1String(key)).arg(i++);
+                if (Access::type(itemValue) != QJsonValue::Object) {
                     bad(item, "is not an object");
-                    return;
+                    return false;
                 }
                 T value;
-                readInto(items.at(i).toObject(), value, item + QLatin1Char('.'));
+                readInto(Access::toObject(itemValue), value, item + QLatin1Char('.'));
                 v.append(value);
-            }
+                return true;
+            });
         }
     }
 
@@ -210,9 +413,9 @@ public:
 
     // Reads `object` into `value`; false and *error when a field is wrong.
     template <typename T>
-    static bool read(const QJsonObject &object, T *value, QString *errorText)
+    static bool read(const Object &object, T *value, QString *errorText)
     {
-        Reader r(object);
+        BasicReader r(object);
         fields(r, *value);
         if (!r.error.isEmpty() && errorText)
             *errorText = r.error;
@@ -220,23 +423,24 @@ public:
     }
 
     // A JSON number that is a whole number from `low` to `high`.
-    static std::optional<qint64> wholeOf(const QJsonValue &j, double low, double high)
+    static std::optional<qint64> wholeOf(const Value &j, double low, double high)
     {
-        if (!j.isDouble())
+        if (Access::type(j) != QJsonValue::Double)
             return std::nullopt;
-        const double d = j.toDouble();
+        const double d = Access::toDouble(j);
         if (d != std::trunc(d) || d < low || d > high)
             return std::nullopt;
         return qint64(d);
     }
 
 private:
-    std::optional<QJsonValue> take(const char *key, QJsonValue::Type type, const char *reason)
+    std::optional<Value> take(const char *key, QJsonValue::Type type, const char *reason)
     {
-        const QJsonValue j = m_object.value(QLatin1String(key));
-        if (j.isUndefined() || j.isNull())
+        const Value j = Access::member(m_object, key);
+        const QJsonValue::Type has = Access::type(j);
+        if (has == QJsonValue::Undefined || has == QJsonValue::Null)
             return std::nullopt;
-        if (j.type() != type) {
+        if (has != type) {
             bad(key, reason);
             return std::nullopt;
         }
@@ -247,7 +451,7 @@ private:
         const auto j = take(key, QJsonValue::Double, "is not a whole number");
         if (!j)
             return std::nullopt;
-        const double d = j->toDouble();
+        const double d = Access::toDouble(*j);
         if (d != std::trunc(d)) {
             bad(key, "is not a whole number");
             return std::nullopt;
@@ -258,30 +462,43 @@ private:
         return n;
     }
     template <typename T>
-    void readInto(const QJsonObject &object, T &value, const QString &prefix)
+    void readInto(const Object &object, T &value, const QString &prefix)
     {
-        Reader inner(object, m_path + prefix);
+        BasicReader inner(object, m_path + prefix);
         fields(inner, value);
         if (error.isEmpty())
             error = inner.error;
     }
 
-    const QJsonObject &m_object;
+    Object m_object;
     QString m_path;
 };
 
+using Reader = BasicReader<DocumentAccess>;
+using TreeReader = BasicReader<TreeAccess>;
+
 } // namespace finance::json
 
-// Defines the two JSON functions of a structure whose fields `fields(io, v)`
-// lists, in the namespace it is written in: toJson(const Type &) and
-// fromJson(object, Type *, error), which answers false and the first wrong
-// field in *error.
+// Defines the four JSON functions of a structure whose fields `fields(io, v)`
+// lists, in the namespace it is written in: toJson(const Type &),
+// toJsonText(const Type &, requestId) (the same members as UTF-8 text, in
+// the order they are listed, after the request id when one is given), fromJson(object, Type *, error), which answers false and the
+// first wrong field in *error, and fromJson(tree, node, Type *, error), the
+// same of an object of a JsonTree.
 #define HALVORAN_JSON_FORM(Type)                                                                                       \
     QJsonObject toJson(const Type &value)                                                                              \
     {                                                                                                                  \
         return ::finance::json::Writer::write(value);                                                                  \
     }                                                                                                                  \
+    QByteArray toJsonText(const Type &value, QStringView requestId)                                                    \
+    {                                                                                                                  \
+        return ::finance::json::TextWriter::text(value, requestId);                                                    \
+    }                                                                                                                  \
     bool fromJson(const QJsonObject &object, Type *value, QString *error)                                              \
     {                                                                                                                  \
         return ::finance::json::Reader::read(object, value, error);                                                    \
+    }                                                                                                                  \
+    bool fromJson(const JsonTree &tree, int object, Type *value, QString *error)                                       \
+    {                                                                                                                  \
+        return ::finance::json::TreeReader::read({&tree, object}, value, error);                                       \
     }

@@ -15,6 +15,8 @@
 #include <QJsonObject>
 #include <optional>
 
+class JsonTree;
+
 namespace finance {
 
 struct VoucherRecord
@@ -81,8 +83,12 @@ struct VoucherSaveAnswer
 MoneyRefusal CheckRequestValues(const VoucherSaveRequest &request, QString *why);
 
 QJsonObject toJson(const VoucherSaveRequest &request);
+QByteArray toJsonText(const VoucherSaveRequest &request, QStringView requestId = {});
 QJsonObject toJson(const VoucherSaveAnswer &answer);
+QByteArray toJsonText(const VoucherSaveAnswer &answer, QStringView requestId = {});
 bool fromJson(const QJsonObject &json, VoucherSaveRequest *request, QString *error);
+bool fromJson(const JsonTree &tree, int object, VoucherSaveRequest *request, QString *error);
 bool fromJson(const QJsonObject &json, VoucherSaveAnswer *answer, QString *error);
+bool fromJson(const JsonTree &tree, int object, VoucherSaveAnswer *answer, QString *error);
 
 } // namespace finance

@@ -10,6 +10,7 @@
 #include "ServerClass.h"
 #include "Session.h"
 #include "platform/base/CallMemory.h"
+#include "platform/base/JsonWriter.h"
 #include "platform/base/LogUser.h"
 #include "platform/sql/SqlConnection.h"
 
@@ -42,6 +43,19 @@ QJsonObject success(const QJsonValue &id)
     o.insert(QLatin1String("ok"), true);
     return o;
 }
+
+// An answer as it is made: a call's success written as text at once, every
+// other answer an object written when it is sent.
+struct Reply
+{
+    Reply(QJsonObject answer) : object(std::move(answer)), ok(object.value(QLatin1String("ok")).toBool()) {}
+    Reply() = default;
+
+    QJsonObject object; // unless written
+    QByteArray text; // when written: the headroom asked for, then the answer
+    bool written = false;
+    bool ok = false;
+};
 
 CallAdmission::Caller callerOf(const Session &session)
 {
@@ -182,7 +196,40 @@ const MethodInfo *findMethod(const ServerClassRegistry &classes, const QString &
     return method;
 }
 
-QJsonObject handleCall(Session &session, const QJsonValue &id, const QString &fullName, const QJsonArray &params)
+// A call's success: {"id": .., "ok": true, "out": [..], "result": ..}, the
+// members in the order an object keeps them (an id left out stays out).
+Reply writtenSuccess(const QJsonValue &id, const MethodInfo &method, const QVariant &result, const QVariantList &outs,
+                     int headroom)
+{
+    Reply reply;
+    reply.ok = reply.written = true;
+    reply.text.reserve(headroom + 64);
+    reply.text.resize(headroom);
+    JsonWriter w(&reply.text);
+    w.beginObject();
+    if (!id.isUndefined()) {
+        w.key(QLatin1StringView("id"));
+        w.value(id);
+    }
+    w.key(QLatin1StringView("ok"));
+    w.boolean(true);
+    w.key(QLatin1StringView("out"));
+    w.beginArray();
+    int out = 0;
+    for (const ParamInfo &p : method.params)
+        if (p.mode != ParamMode::In)
+            writeValue(w, outs.at(out++), p.type);
+    w.endArray();
+    if (method.result != ValueType::None) {
+        w.key(QLatin1StringView("result"));
+        writeValue(w, result, method.result);
+    }
+    w.endObject();
+    return reply;
+}
+
+Reply handleCall(Session &session, const QJsonValue &id, const QString &fullName, const QJsonArray &params,
+                 int headroom)
 {
     const ServerClassInfo *info = nullptr;
     QString error;
@@ -220,14 +267,13 @@ QJsonObject handleCall(Session &session, const QJsonValue &id, const QString &fu
             answerBytes += valueBytes(call.args().at(i));
     if (!CallMemory::take(answerBytes * AnswerCopies, &error))
         return failure(id, error);
-    QJsonObject answer = success(id);
+    QVariant result;
     if (method->result != ValueType::None) {
-        QVariant result = call.result();
+        result = call.result();
         if (!coerceValue(&result, method->result, &error))
             return failure(id, QStringLiteral("%1 answered a bad result: %2").arg(fullName, error));
-        answer.insert(QLatin1String("result"), encodeValue(result, method->result));
     }
-    QJsonArray outs;
+    QVariantList outs;
     for (int i = 0; i < method->params.size(); ++i) {
         if (method->params[i].mode == ParamMode::In)
             continue;
@@ -235,10 +281,9 @@ QJsonObject handleCall(Session &session, const QJsonValue &id, const QString &fu
         if (!coerceValue(&v, method->params[i].type, &error))
             return failure(
                 id, QStringLiteral("%1 answered a bad out parameter %2: %3").arg(fullName).arg(i + 1).arg(error));
-        outs.append(encodeValue(v, method->params[i].type));
+        outs.append(std::move(v));
     }
-    answer.insert(QLatin1String("out"), outs);
-    return answer;
+    return writtenSuccess(id, *method, result, outs, headroom);
 }
 
 // An answer sent as text whose packet is written apart from the answer
@@ -368,15 +413,15 @@ bool endOpenTransaction(Session &session)
     return true;
 }
 
-QJsonObject handle(Session &session, const QJsonObject &request, PacketAnswer *big)
+Reply handle(Session &session, const QJsonObject &request, PacketAnswer *big, int headroom)
 {
     const QJsonValue id = request.value(QLatin1String("id"));
     const QJsonValue call = request.value(QLatin1String("call"));
     const QJsonValue provider = request.value(QLatin1String("provider"));
-    QJsonObject answer;
+    Reply answer;
     QString what;
     if (call.isString()) {
-        answer = handleCall(session, id, call.toString(), request.value(QLatin1String("params")).toArray());
+        answer = handleCall(session, id, call.toString(), request.value(QLatin1String("params")).toArray(), headroom);
         what = call.toString();
     } else if (provider.isString()) {
         answer = handleProvider(session, id, provider.toString(), request, big);
@@ -398,7 +443,8 @@ QJsonObject handle(Session &session, const QJsonObject &request, PacketAnswer *b
 
 QJsonObject handleRequest(Session &session, const QJsonObject &request)
 {
-    return handle(session, request, nullptr);
+    const Reply reply = handle(session, request, nullptr, 0);
+    return reply.written ? QJsonDocument::fromJson(reply.text).object() : reply.object;
 }
 
 namespace {
@@ -482,9 +528,11 @@ QByteArray answerRequest(Session &session, const QJsonObject &request, int headr
     const CallMemory::Scope memory(&claim);
     PacketAnswer big;
     big.headroom = headroom;
-    const QJsonObject answer = handle(session, request, &big);
-    bool ok = answer.value(QLatin1String("ok")).toBool();
-    QByteArray text = big.has ? big.text() : withHeadroom(answer, headroom);
+    Reply answer = handle(session, request, &big, headroom);
+    bool ok = answer.ok;
+    QByteArray text = big.has          ? big.text()
+                      : answer.written ? std::move(answer.text)
+                                       : withHeadroom(answer.object, headroom);
     if (text.size() - headroom > DefaultMaxMessageBytes) {
         const qint64 bytes = text.size() - headroom;
         text = withHeadroom(tooLarge(request, bytes), headroom);

@@ -1,6 +1,7 @@
 #include "WireValue.h"
 
 #include "platform/base/Currency.h"
+#include "platform/base/JsonWriter.h"
 #include "platform/base/PlainDecimal.h"
 
 #include <QDateTime>
@@ -220,6 +221,57 @@ QJsonValue encodeValue(const QVariant &value, ValueType type)
     default:
         return typed("text", value.toString());
     }
+}
+
+void writeValue(JsonWriter &out, const QVariant &value, ValueType type)
+{
+    if (!value.isValid() || value.isNull()) {
+        out.null();
+        return;
+    }
+    if (type == ValueType::Variant || type == ValueType::None)
+        type = naturalType(value);
+    out.beginObject();
+    switch (type) {
+    case ValueType::Integer:
+        out.key(QLatin1StringView("int"));
+        out.integer(value.toInt());
+        break;
+    case ValueType::Int64:
+        out.key(QLatin1StringView("int64"));
+        out.string(QLatin1StringView(QByteArray::number(value.toLongLong())));
+        break;
+    case ValueType::Currency: {
+        const Currency c = isCurrency(value) ? value.value<Currency>() : Currency::fromUnits(value.toLongLong());
+        out.key(QLatin1StringView("currency"));
+        out.string(QStringView(c.toString(4)));
+        break;
+    }
+    case ValueType::Boolean:
+        out.key(QLatin1StringView("bool"));
+        out.boolean(value.toBool());
+        break;
+    case ValueType::Float:
+        out.key(QLatin1StringView("float"));
+        out.number(value.toDouble());
+        break;
+    case ValueType::DateTime:
+        out.key(QLatin1StringView("datetime"));
+        out.string(QStringView(value.toDateTime().toString(Qt::ISODateWithMs)));
+        break;
+    case ValueType::Bytes:
+        out.key(QLatin1StringView("bytes"));
+        out.string(QLatin1StringView(value.toByteArray().toBase64()));
+        break;
+    default:
+        out.key(QLatin1StringView("text"));
+        if (value.typeId() == QMetaType::QString)
+            out.string(QStringView(*static_cast<const QString *>(value.constData())));
+        else
+            out.string(QStringView(value.toString()));
+        break;
+    }
+    out.endObject();
 }
 
 bool decodeValue(const QJsonValue &json, QVariant *value, QString *error)

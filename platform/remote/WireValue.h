@@ -9,6 +9,8 @@
 #pragma once
 
 #include <QJsonValue>
+
+class JsonWriter;
 #include <QString>
 #include <QVariant>
 
@@ -35,6 +37,9 @@ ValueType naturalType(const QVariant &value);
 // Encodes `value` as `type` (Variant: its natural type). Null stays JSON null.
 // The value should already hold that type (see coerceValue).
 QJsonValue encodeValue(const QVariant &value, ValueType type = ValueType::Variant);
+// The same value written straight into `out`, as the JSON text of
+// encodeValue's value.
+void writeValue(JsonWriter &out, const QVariant &value, ValueType type = ValueType::Variant);
 
 // Decodes a wire value. Bare JSON strings, booleans and whole numbers are
 // accepted too (text, boolean, integer or int64), so that a call can be typed

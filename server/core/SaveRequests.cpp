@@ -1,6 +1,8 @@
 // The record of the saves clients asked for by request id.
 #include "server/core/SaveRequests.h"
 
+#include "platform/base/JsonTree.h"
+#include "platform/base/JsonWriter.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/core/WriteTransaction.h"
 
@@ -44,6 +46,30 @@ bool Take(QJsonObject *request, const QString &method, qint64 userId, std::optio
     k.method = method;
     k.userId = userId;
     k.bodyHash = QCryptographicHash::hash(compact(*request), QCryptographicHash::Sha256).toHex();
+    *key = std::move(k);
+    return true;
+}
+
+bool Take(const JsonTree &tree, int object, const QString &method, qint64 userId, std::optional<SaveRequestKey> *key,
+          QString *error)
+{
+    key->reset();
+    const int field = tree.member(object, QLatin1StringView(IdField));
+    if (field < 0)
+        return true;
+    const QUuid uuid = tree.kind(field) == JsonTree::Kind::String ? QUuid::fromString(tree.text(field)) : QUuid();
+    if (uuid.isNull()) {
+        *error = QStringLiteral("requestId is no UUID text");
+        return false;
+    }
+    QByteArray body;
+    JsonWriter out(&body);
+    tree.writeCompact(object, out, field);
+    SaveRequestKey k;
+    k.requestId = uuid.toString(QUuid::WithoutBraces);
+    k.method = method;
+    k.userId = userId;
+    k.bodyHash = QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex();
     *key = std::move(k);
     return true;
 }

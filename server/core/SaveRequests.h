@@ -18,6 +18,7 @@
 #include <QString>
 #include <optional>
 
+class JsonTree;
 class WriteTransaction;
 
 namespace sql {
@@ -42,6 +43,11 @@ inline constexpr const char *IdField = "requestId";
 // save; std::nullopt when the request carries none. False and *error when
 // the field is there but is no UUID text.
 bool Take(QJsonObject *request, const QString &method, qint64 userId, std::optional<SaveRequestKey> *key,
+          QString *error);
+
+// As Take, for a request read into `tree` (its object `object`), which
+// keeps the id's member: the request's own fields never include it.
+bool Take(const JsonTree &tree, int object, const QString &method, qint64 userId, std::optional<SaveRequestKey> *key,
           QString *error);
 
 // As Take, for a save whose id travels inside a JSON row (*rowText) beside

@@ -14,7 +14,8 @@
 #include "domain/finance/VoucherRules.h"
 #include "platform/sql/SqlConnection.h"
 
-#include <QJsonDocument>
+#include "platform/base/JsonTree.h"
+
 #include <QJsonObject>
 
 using remote::Call;
@@ -53,7 +54,7 @@ void TMoneyService::serve(Call &call, const char *method, Save &&save)
         Answer refused;
         refused.refusal = finance::MoneyRefusal::BadRequest;
         refused.message = why;
-        call.setResult(QString::fromUtf8(QJsonDocument(toJson(refused)).toJson(QJsonDocument::Compact)));
+        call.setResult(QString::fromUtf8(toJsonText(refused)));
     };
     const QString text = call.argText(0);
     if (text.size() > finance::MaxRequestChars) {
@@ -62,22 +63,23 @@ void TMoneyService::serve(Call &call, const char *method, Save &&save)
                    .arg(text.size()));
         return;
     }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
+    const QByteArray utf8 = text.toUtf8();
+    JsonTree body;
     Request request;
     QString error;
-    if (!document.isObject()) {
-        call.fail(QStringLiteral("%1 expects a JSON object: %2").arg(QLatin1String(method), parseError.errorString()));
+    if (!body.read(utf8, &error) || body.kind(JsonTree::Root) != JsonTree::Kind::Object) {
+        if (error.isEmpty())
+            error = QStringLiteral("the text is no object");
+        call.fail(QStringLiteral("%1 expects a JSON object: %2").arg(QLatin1String(method), error));
         return;
     }
-    QJsonObject body = document.object();
     std::optional<SaveRequestKey> key;
-    if (!SaveRequests::Take(&body, QStringLiteral("TMoneyService.") + QLatin1String(method), call.session().user().id,
-                            &key, &error)) {
+    if (!SaveRequests::Take(body, JsonTree::Root, QStringLiteral("TMoneyService.") + QLatin1String(method),
+                            call.session().user().id, &key, &error)) {
         call.fail(QLatin1String(method) + QStringLiteral(": ") + error);
         return;
     }
-    if (!fromJson(body, &request, &error)) {
+    if (!fromJson(body, JsonTree::Root, &request, &error)) {
         if (!finance::json::Reader::IsAmountFormError(error)) {
             call.fail(QLatin1String(method) + QStringLiteral(": ") + error);
             return;
@@ -108,7 +110,7 @@ void TMoneyService::serve(Call &call, const char *method, Save &&save)
     noteActivity(call, method,
                  answer.ok() ? QStringLiteral("saved") + savedWhat(answer)
                              : QStringLiteral("refused: ") + finance::MoneyRefusalName(answer.refusal));
-    call.setResult(QString::fromUtf8(QJsonDocument(toJson(answer)).toJson(QJsonDocument::Compact)));
+    call.setResult(QString::fromUtf8(toJsonText(answer)));
 }
 
 SaveBatches *TMoneyService::batchesFor(const sql::SqlConnection &db, QString *error)

@@ -1,6 +1,7 @@
 // Typed values on the wire: every type comes back exactly as it went, hand-typed
 // bare values are understood, and malformed values are refused with a reason.
 #include "platform/base/Currency.h"
+#include "platform/base/JsonWriter.h"
 #include "platform/remote/WireValue.h"
 
 #include <QDateTime>
@@ -153,5 +154,51 @@ TEST(WireValue, CoercionWidensButNeverLoses)
         } else {
             EXPECT_FALSE(error.isEmpty());
         }
+    }
+}
+
+// Values written straight as text are the text of the values encoded: the
+// same bytes, each type as it is declared and as the value itself says.
+TEST(WireValue, WrittenAsTheEncodedValue)
+{
+    struct Case
+    {
+        QVariant value;
+        ValueType type;
+    };
+    const QDateTime when(QDate(2024, 3, 3), QTime(14, 5, 7, 250));
+    const Case cases[] = {
+        {QVariant(), ValueType::Text},
+        {QVariant(QString()), ValueType::Text},
+        {QVariant(QStringLiteral("قال \"نعم\"\n\x01 😀 {\"a\":[1]}")), ValueType::Text},
+        {QVariant(QStringLiteral("x")), ValueType::Variant},
+        {QVariant(int(-2147483647 - 1)), ValueType::Integer},
+        {QVariant(qlonglong(42)), ValueType::Integer},
+        {QVariant(qlonglong(9007199254740993LL)), ValueType::Int64},
+        {QVariant(qlonglong(-9223372036854775807LL - 1)), ValueType::Variant},
+        {QVariant::fromValue(*Currency::parse(u"-922337203685477.5808")), ValueType::Currency},
+        {QVariant::fromValue(*Currency::parse(u"12.5")), ValueType::Variant},
+        {QVariant(qlonglong(12)), ValueType::Currency},
+        {QVariant(true), ValueType::Boolean},
+        {QVariant(false), ValueType::Variant},
+        {QVariant(0.1), ValueType::Float},
+        {QVariant(1e300), ValueType::Variant},
+        {QVariant(-3.0), ValueType::Float},
+        {QVariant(when), ValueType::DateTime},
+        {QVariant(when), ValueType::Variant},
+        {QVariant(QByteArray("\0\x01\xff", 3)), ValueType::Bytes},
+        {QVariant(QByteArray()), ValueType::Variant},
+        {QVariant(7), ValueType::None},
+    };
+    for (const Case &c : cases) {
+        QByteArray written;
+        JsonWriter w(&written);
+        w.beginArray();
+        writeValue(w, c.value, c.type);
+        w.endArray();
+        const QByteArray encoded =
+            QJsonDocument(QJsonArray{encodeValue(c.value, c.type)}).toJson(QJsonDocument::Compact);
+        EXPECT_EQ(written, encoded) << c.value.toString().toStdString() << " as "
+                                    << valueTypeName(c.type).toStdString();
     }
 }
