@@ -173,6 +173,7 @@ public:
     static QByteArray text(const T &value, QStringView requestId = {})
     {
         QByteArray text;
+        text.reserve(512);
         JsonWriter out(&text);
         out.beginObject();
         if (!requestId.isEmpty()) {

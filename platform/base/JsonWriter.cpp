@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -58,6 +59,17 @@ bool needsEscape(unsigned char c)
     return c < 0x20 || c == '"' || c == '\\';
 }
 
+// Text of ASCII characters none of which needs an escape.
+bool plainAscii(QLatin1StringView text)
+{
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x80 || needsEscape(c))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void JsonWriter::item()
@@ -105,8 +117,24 @@ void JsonWriter::endArray()
 
 void JsonWriter::key(QLatin1StringView name)
 {
-    string(name);
-    m_out->append(':');
+    if (!plainAscii(name)) {
+        string(name);
+        m_out->append(':');
+        m_comma = false;
+        return;
+    }
+    // The usual name, written at once: ,"name":
+    const qsizetype n = name.size();
+    const qsizetype at = m_out->size();
+    m_out->resize(at + n + 3 + (m_comma ? 1 : 0));
+    char *p = m_out->data() + at;
+    if (m_comma)
+        *p++ = ',';
+    *p++ = '"';
+    std::memcpy(p, name.data(), size_t(n));
+    p += n;
+    *p++ = '"';
+    *p = ':';
     m_comma = false;
 }
 
@@ -133,6 +161,15 @@ void JsonWriter::string(QStringView text)
 void JsonWriter::string(QLatin1StringView text)
 {
     item();
+    if (plainAscii(text)) {
+        const qsizetype at = m_out->size();
+        m_out->resize(at + text.size() + 2);
+        char *p = m_out->data() + at;
+        *p++ = '"';
+        std::memcpy(p, text.data(), size_t(text.size()));
+        p[text.size()] = '"';
+        return;
+    }
     m_out->append('"');
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
@@ -199,7 +236,36 @@ void JsonWriter::null()
 
 void JsonWriter::currency(const Currency &c)
 {
-    string(QStringView(c.toPlainString()));
+    // Currency::toPlainString's text, written from the digits at once.
+    const qint64 raw = c.raw();
+    const quint64 magnitude = raw < 0 ? 0 - quint64(raw) : quint64(raw);
+    char text[32];
+    char *const end = text + sizeof text;
+    char *p = end;
+    *--p = '"';
+    quint64 fraction = magnitude % quint64(Currency::Scale);
+    if (fraction != 0) {
+        int digits = 4;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        for (int i = 0; i < digits; ++i) {
+            *--p = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        *--p = '.';
+    }
+    quint64 units = magnitude / quint64(Currency::Scale);
+    do {
+        *--p = char('0' + units % 10);
+        units /= 10;
+    } while (units != 0);
+    if (raw < 0)
+        *--p = '-';
+    *--p = '"';
+    item();
+    m_out->append(p, end - p);
 }
 
 void JsonWriter::value(const QJsonValue &v)

@@ -168,12 +168,19 @@ TEST(JsonWriter, WritesMoneyAsExactText)
                            1,
                            -1,
                            5,
+                           10,
+                           1230,
                            125000,
                            -1465000,
                            10000,
+                           -10000,
                            123456789,
+                           100000000,
+                           99990000,
+                           -99999999,
                            std::numeric_limits<qint64>::max(),
-                           std::numeric_limits<qint64>::min() + 1};
+                           std::numeric_limits<qint64>::min() + 1,
+                           std::numeric_limits<qint64>::min()};
     for (const qint64 raw : raws) {
         const Currency c = Currency::fromRaw(raw);
         const QByteArray written = inArray([&](JsonWriter &w) { w.currency(c); });
@@ -182,6 +189,7 @@ TEST(JsonWriter, WritesMoneyAsExactText)
         const std::optional<Currency> read = ParsePlainDecimal(back.toString());
         ASSERT_TRUE(read.has_value()) << written.toStdString();
         EXPECT_EQ(read->raw(), raw) << written.toStdString();
+        EXPECT_EQ(back.toString(), c.toPlainString()) << raw;
     }
     EXPECT_EQ(inArray([](JsonWriter &w) { w.currency(Currency::fromRaw(-1465000)); }), QByteArray("[\"-146.5\"]"));
 }
