@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 
+#include <time.h>
+
 #include <atomic>
 #include <functional>
 #include <latch>
@@ -16,10 +18,19 @@ namespace bench {
 // One client's work, made before the clock starts and run while it runs.
 using Work = std::function<void()>;
 
+// The processor time of the whole process so far, in seconds.
+inline double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 // Makes `clients` works with prepare(client) on as many threads, runs them
 // all at once and answers the milliseconds from the start until the last
-// one ended.
-inline qint64 RunConcurrently(int clients, const std::function<Work(int)> &prepare)
+// one ended; *cpuSeconds, when given, the processor time the whole process
+// spent from the start until every thread was joined.
+inline qint64 RunConcurrently(int clients, const std::function<Work(int)> &prepare, double *cpuSeconds = nullptr)
 {
     std::latch ready(clients + 1);
     std::latch go(1);
@@ -38,10 +49,13 @@ inline qint64 RunConcurrently(int clients, const std::function<Work(int)> &prepa
             }
         });
     ready.arrive_and_wait();
+    const double cpuStart = ProcessCpuSeconds();
     timer.start();
     go.count_down();
     for (auto &t : threads)
         t.join();
+    if (cpuSeconds)
+        *cpuSeconds = ProcessCpuSeconds() - cpuStart;
     return endNs.load() / 1000000;
 }
 

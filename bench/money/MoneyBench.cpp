@@ -15,8 +15,10 @@
 // else. Afterwards, in both databases, every invoice number and voucher
 // number must be taken once, and every patient's ledger, the patients'
 // totals and the cash ledger must equal what a rebuild makes of the invoices
-// and vouchers. Prints both throughputs and their ratio; exits with 1 when a
-// check fails or the wire keeps less than 0.6 of the in-process throughput.
+// and vouchers. Prints both throughputs and their ratio, and the processor
+// time of the whole process a save in each (what the wire adds to the work,
+// whatever the machine's load does to the clock); exits with 1 when a check
+// fails or the wire keeps less than 0.6 of the in-process throughput.
 #include "bench/BenchServer.h"
 #include "bench/ConcurrentClients.h"
 #include "bench/InProcessSaves.h"
@@ -95,9 +97,9 @@ Work engineClient(const QString &file, int client, std::atomic<int> &failures)
     };
 }
 
-qint64 runClients(const std::function<bench::Work(int)> &prepare)
+qint64 runClients(const std::function<bench::Work(int)> &prepare, double *cpuSeconds)
 {
-    return bench::RunConcurrently(Clients, prepare);
+    return bench::RunConcurrently(Clients, prepare, cpuSeconds);
 }
 
 } // namespace
@@ -118,11 +120,12 @@ int main(int argc, char **argv)
     if (!served.start(options))
         return 1;
     std::atomic<int> failures = 0;
-    const qint64 wireMs = runClients([&](int c) { return wireClient(served.port(), c, failures); });
+    double wireCpu = 0, engineCpu = 0;
+    const qint64 wireMs = runClients([&](int c) { return wireClient(served.port(), c, failures); }, &wireCpu);
     served.server().stop();
 
     std::atomic<int> engineFailures = 0;
-    const qint64 engineMs = runClients([&](int c) { return engineClient(engineFile, c, engineFailures); });
+    const qint64 engineMs = runClients([&](int c) { return engineClient(engineFile, c, engineFailures); }, &engineCpu);
 
     QString error;
     auto db = served.open();
@@ -137,6 +140,8 @@ int main(int argc, char **argv)
     std::printf("over loopback TCP: %lld ms, %.0f saves/s, failed %d\n", wireMs, perSecond(wireMs), failures.load());
     std::printf("in-process baseline: %lld ms, %.0f saves/s, failed %d\n", engineMs, perSecond(engineMs),
                 engineFailures.load());
+    std::printf("processor time a save (the whole process, clients and server): wire %.0f us, in-process %.0f us\n",
+                wireCpu * 1e6 / Invoices, engineCpu * 1e6 / Invoices);
     std::printf("throughput wire/in-process: %.2f (target at least %.1f)\n", ratio, Target);
     std::printf("numbers and ledgers as a rebuild makes them: %s (wire %d, in-process %d failed checks)\n",
                 bad + engineBad == 0 ? "yes" : "no", bad, engineBad);
