@@ -12,6 +12,12 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QtEndian>
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace remote {
 
@@ -133,6 +139,17 @@ bool waitForMore(QSslSocket &socket, const QDeadlineTimer &deadline, QString *er
     return true;
 }
 
+// An answer's JSON object; false when the text is not one.
+bool readObject(QByteArrayView text, QJsonObject *object)
+{
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(text.data(), text.size()), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    *object = doc.object();
+    return true;
+}
+
 } // namespace
 
 Endpoint endpointFor(const ConnectionSettings &s)
@@ -185,7 +202,11 @@ public:
     Channel(const Endpoint &e, int timeoutMs, TrustState &trust) : endpoint(e), timeoutMs(timeoutMs), trust(trust) {}
     virtual ~Channel() = default;
     virtual bool open(QString *error) = 0;
-    virtual bool exchange(const QByteArray &request, QByteArray *answer, QString *error) = 0;
+    // Sends the request and reads the answer, which holds until the next
+    // exchange or release().
+    virtual bool exchange(const QByteArray &request, QByteArrayView *answer, QString *error) = 0;
+    // The answer has been read: a large one's room is given back.
+    virtual void release() {}
     virtual bool isOpen() const = 0;
 
     Endpoint endpoint;
@@ -196,6 +217,30 @@ public:
 };
 
 namespace {
+
+// Milliseconds poll waits for the deadline: at least 1, -1 for none.
+int remainingMs(const QDeadlineTimer &deadline)
+{
+    if (deadline.isForever())
+        return -1;
+    return int(std::clamp<qint64>(deadline.remainingTime(), 1, std::numeric_limits<int>::max()));
+}
+
+// Waits until `fd` is ready for `events`; false and *error when the
+// deadline passes first or the wait fails.
+bool waitFor(int fd, short events, const QDeadlineTimer &deadline, QString *error)
+{
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int ready = ::poll(&p, 1, remainingMs(deadline));
+        if (ready > 0)
+            return true;
+        if (ready == 0)
+            return fail(error, QStringLiteral("The server did not answer in time"));
+        if (errno != EINTR)
+            return fail(error, QStringLiteral("The server closed the connection"));
+    }
+}
 
 class TcpChannel : public RemoteConnection::Channel
 {
@@ -209,10 +254,11 @@ public:
     }
     bool isOpen() const override { return socket.state() == QAbstractSocket::ConnectedState; }
 
-    bool exchange(const QByteArray &request, QByteArray *answer, QString *error) override
+    bool exchange(const QByteArray &request, QByteArrayView *answer, QString *error) override
     {
         answered = false;
         noticeClose(socket);
+        const QDeadlineTimer deadline(timeoutMs);
         if (socket.bytesAvailable() == 0) {
             // Closed while idle: a new connection, and with it a new session
             // that no user is bound to.
@@ -221,10 +267,12 @@ public:
                 if (!connectSocket(socket, endpoint, timeoutMs, trust, error))
                     return false;
             }
-            socket.write(frameMessage(request));
+            if (!send(request, deadline, error)) {
+                socket.abort();
+                return false;
+            }
         } // else the server said something first (it refused the connection): read that
 
-        const QDeadlineTimer deadline(timeoutMs);
         for (;;) {
             switch (reader.next(answer)) {
             case FrameReader::Status::Message:
@@ -236,18 +284,96 @@ public:
             case FrameReader::Status::NeedMore:
                 break;
             }
-            if (!waitForMore(socket, deadline, error)) {
+            if (!receive(deadline, error)) {
                 socket.abort();
                 return false;
-            }
-            if (reader.appendFrom(socket) < 0) {
-                socket.abort();
-                return fail(error, QStringLiteral("The server closed the connection"));
             }
         }
     }
 
+    void release() override { reader.shrink(KeptBytes); }
+
 private:
+    // The room a connection keeps for its answers between calls; a larger
+    // answer's room is given back once it is read.
+    static constexpr qsizetype KeptBytes = 4 * 1024 * 1024;
+    // What a read asks for while the length of the answer is not known.
+    static constexpr qsizetype ReadBytes = 64 * 1024;
+
+    bool plain() const { return trust.trust.plain; }
+
+    // A plain connection writes the request itself; TLS writes it as it
+    // waits for the answer.
+    bool send(const QByteArray &request, const QDeadlineTimer &deadline, QString *error)
+    {
+        if (!plain()) {
+            socket.write(frameMessage(request));
+            return true;
+        }
+        char head[FrameHeadBytes];
+        qToBigEndian<quint32>(quint32(request.size()), head);
+        iovec parts[2] = {{head, sizeof head}, {const_cast<char *>(request.constData()), size_t(request.size())}};
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = 2;
+        const int fd = int(socket.socketDescriptor());
+        for (;;) {
+            const ssize_t sent = ::sendmsg(fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent < 0) {
+                if (errno == EINTR)
+                    continue;
+                if (errno != EAGAIN && errno != EWOULDBLOCK)
+                    return fail(error, QStringLiteral("The server closed the connection"));
+                if (!waitFor(fd, POLLOUT, deadline, error))
+                    return false;
+                continue;
+            }
+            // Past what went: a part sent whole is dropped, one sent in part begins later.
+            size_t left = size_t(sent);
+            while (message.msg_iovlen > 0 && left >= message.msg_iov->iov_len) {
+                left -= message.msg_iov->iov_len;
+                ++message.msg_iov;
+                --message.msg_iovlen;
+            }
+            if (message.msg_iovlen == 0)
+                return true;
+            message.msg_iov->iov_base = static_cast<char *>(message.msg_iov->iov_base) + left;
+            message.msg_iov->iov_len -= left;
+        }
+    }
+
+    // Reads more of the answer. What the socket holds is taken first; a
+    // plain connection then reads from the system straight into the
+    // frame's room (the answer is copied once), TLS through the socket,
+    // which decrypts.
+    bool receive(const QDeadlineTimer &deadline, QString *error)
+    {
+        if (socket.bytesAvailable() > 0 || !plain()) {
+            if (!waitForMore(socket, deadline, error))
+                return false;
+            return reader.appendFrom(socket) >= 0 || fail(error, QStringLiteral("The server closed the connection"));
+        }
+        const int fd = int(socket.socketDescriptor());
+        const qint64 length = reader.nextLength();
+        const qsizetype want =
+            length < 0 ? ReadBytes : std::max<qsizetype>(1, qsizetype(length) + FrameHeadBytes - reader.buffered());
+        for (;;) {
+            char *at = reader.room(want);
+            const ssize_t got = ::recv(fd, at, size_t(want), MSG_DONTWAIT);
+            reader.added(got);
+            if (got > 0)
+                return true;
+            if (got == 0)
+                return fail(error, QStringLiteral("The server closed the connection"));
+            if (errno == EINTR)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                return fail(error, QStringLiteral("The server closed the connection"));
+            if (!waitFor(fd, POLLIN, deadline, error))
+                return false;
+        }
+    }
+
     FrameReader reader;
 };
 
@@ -261,9 +387,10 @@ public:
     bool open(QString *error) override { return connectSocket(socket, endpoint, timeoutMs, trust, error); }
     bool isOpen() const override { return opened; }
 
-    bool exchange(const QByteArray &request, QByteArray *answer, QString *error) override
+    bool exchange(const QByteArray &request, QByteArrayView *answer, QString *error) override
     {
         answered = false;
+        body.clear();
         noticeClose(socket);
         if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0)
             buffer.clear();
@@ -279,19 +406,22 @@ public:
             socket.write(head + "\r\n" + request);
         const QDeadlineTimer deadline(timeoutMs);
         int status = 0;
-        if (!readResponse(deadline, &status, answer, error)) {
+        if (!readResponse(deadline, &status, &body, error)) {
             socket.abort();
             return false;
         }
         answered = true;
+        *answer = body;
         if (status == 401) {
             token.clear(); // the next call starts a new session
-            return fail(error, errorText(*answer, QStringLiteral("Session expired or unknown")));
+            return fail(error, errorText(body, QStringLiteral("Session expired or unknown")));
         }
         if (status != 200)
-            return fail(error, errorText(*answer, QStringLiteral("HTTP status %1").arg(status)));
+            return fail(error, errorText(body, QStringLiteral("HTTP status %1").arg(status)));
         return true;
     }
+
+    void release() override { body.clear(); }
 
     void close()
     {
@@ -394,6 +524,7 @@ private:
     }
 
     QByteArray buffer;
+    QByteArray body; // the last answer's
     QByteArray token;
     bool opened = false;
 };
@@ -457,27 +588,21 @@ bool RemoteConnection::request(QJsonObject request, QJsonObject *answer, QString
     return this->request(std::move(request), answer, error, AnswerReader());
 }
 
-bool RemoteConnection::request(QJsonObject request, QJsonObject *answer, QString *error, const AnswerReader &read)
+bool RemoteConnection::request(QJsonObject request, QJsonObject *answer, QString *error, const AnswerReader &reader)
 {
     if (!m_channel)
         return fail(error, QStringLiteral("The connection to the server is not open"));
     const qint64 id = m_nextId++;
     request.insert(QLatin1String("id"), double(id));
-    QByteArray bytes;
+    QByteArrayView bytes;
     if (!m_channel->exchange(QJsonDocument(request).toJson(QJsonDocument::Compact), &bytes, error))
         return false;
     *answer = QJsonObject();
-    if (read) {
-        QString why;
-        if (!read(bytes, answer, &why))
-            return fail(error, why.isEmpty() ? QStringLiteral("The server sent a malformed answer") : why);
-    } else {
-        QJsonParseError parseError;
-        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
-        if (parseError.error != QJsonParseError::NoError || !doc.isObject())
-            return fail(error, QStringLiteral("The server sent a malformed answer"));
-        *answer = doc.object();
-    }
+    QString why;
+    const bool read = reader ? reader(bytes, answer, &why) : readObject(bytes, answer);
+    m_channel->release();
+    if (!read)
+        return fail(error, why.isEmpty() ? QStringLiteral("The server sent a malformed answer") : why);
     const bool refused = answer->value(QLatin1String("id")).isNull() && !answer->value(QLatin1String("ok")).toBool();
     if (refused) // the server refused the connection before any request (it is busy)
         return fail(error, answer->value(QLatin1String("error")).toString());

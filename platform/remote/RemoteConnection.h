@@ -109,11 +109,11 @@ public:
     // Sends one request object and answers the server's answer object; false
     // and *error when the transport fails or the server answers an error.
     bool request(QJsonObject request, QJsonObject *answer, QString *error);
-    // As request(), but the answer's text is read by `read`, which takes
+    // As request(), but the answer's text is read by `reader`, which takes
     // what it wants itself (a data packet) and puts the other members in
     // *answer; false (and *error, or a general message) on malformed text.
     using AnswerReader = std::function<bool(QByteArrayView text, QJsonObject *answer, QString *error)>;
-    bool request(QJsonObject request, QJsonObject *answer, QString *error, const AnswerReader &read);
+    bool request(QJsonObject request, QJsonObject *answer, QString *error, const AnswerReader &reader);
 
     class Channel; // one transport's wire; defined with the connection
 

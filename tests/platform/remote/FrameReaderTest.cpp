@@ -1,10 +1,11 @@
-// Framing of TCP messages: whole messages come out however the bytes are cut,
-// and a bad length breaks the stream for good.
+// Framing of TCP messages: whole messages come out however the bytes are cut
+// and however they are read, and a bad length breaks the stream for good.
 #include "platform/remote/FrameReader.h"
 
 #include <QBuffer>
 #include <QVector>
 #include <QtEndian>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace remote;
@@ -16,26 +17,38 @@ TEST(FrameReader, MessagesComeOutWhateverTheCuts)
     QByteArray stream;
     for (const QByteArray &m : messages)
         stream += frameMessage(m);
-    // The bytes handed over, or read by the reader from a device.
-    for (const bool fromDevice : {false, true})
+    // The bytes handed over, read by the reader from a device, or read into
+    // the room it gives (asked for more than comes) with the messages taken
+    // as views.
+    enum class Way { Handed, FromDevice, IntoRoom };
+    for (const Way way : {Way::Handed, Way::FromDevice, Way::IntoRoom})
         for (int cut : {1, 3, 4, 5, 1000, int(stream.size())}) {
             FrameReader reader;
             QVector<QByteArray> got;
             for (qsizetype i = 0; i < stream.size(); i += cut) {
-                if (fromDevice) {
+                const QByteArray piece = stream.mid(i, cut);
+                if (way == Way::FromDevice) {
                     QBuffer device;
-                    device.setData(stream.mid(i, cut));
+                    device.setData(piece);
                     device.open(QIODevice::ReadOnly);
                     ASSERT_EQ(reader.appendFrom(device), device.size()) << "cut " << cut;
                     EXPECT_EQ(device.bytesAvailable(), 0);
+                } else if (way == Way::IntoRoom) {
+                    char *room = reader.room(piece.size() + 17);
+                    std::memcpy(room, piece.constData(), size_t(piece.size()));
+                    reader.added(piece.size());
                 } else {
-                    reader.append(stream.mid(i, cut));
+                    reader.append(piece);
                 }
-                QByteArray m;
                 for (;;) {
                     const qint64 coming = reader.nextLength();
-                    if (reader.next(&m) != FrameReader::Status::Message)
+                    QByteArray m;
+                    QByteArrayView view;
+                    if (way == Way::IntoRoom ? reader.next(&view) != FrameReader::Status::Message
+                                             : reader.next(&m) != FrameReader::Status::Message)
                         break;
+                    if (way == Way::IntoRoom)
+                        m = view.toByteArray();
                     EXPECT_EQ(coming, m.size()) << "cut " << cut;
                     got.append(m);
                 }
@@ -47,6 +60,41 @@ TEST(FrameReader, MessagesComeOutWhateverTheCuts)
                 EXPECT_EQ(got[k], messages[k]) << "cut " << cut;
             EXPECT_FALSE(reader.isBroken());
         }
+}
+
+// Messages taken as views leave the reader's room to the next message: an
+// answer as long as the last is read where the last was, and giving the
+// room back keeps the bytes not yet taken.
+TEST(FrameReader, TheRoomOfAMessageTakenAsAViewServesTheNext)
+{
+    FrameReader reader;
+    const auto readWhole = [&](const QByteArray &frame) {
+        char *room = reader.room(frame.size());
+        std::memcpy(room, frame.constData(), size_t(frame.size()));
+        reader.added(frame.size());
+        QByteArrayView view;
+        EXPECT_EQ(reader.next(&view), FrameReader::Status::Message);
+        return view;
+    };
+    const QByteArray first = QByteArray(200 * 1024, 'a');
+    const QByteArray second = QByteArray(200 * 1024, 'b');
+    const QByteArrayView one = readWhole(frameMessage(first));
+    EXPECT_EQ(one, first);
+    const char *firstAt = one.data();
+    const QByteArrayView two = readWhole(frameMessage(second));
+    EXPECT_EQ(two, second);
+    EXPECT_EQ(two.data(), firstAt);
+
+    const QByteArray frame = frameMessage("{\"b\":2}");
+    reader.append(frame.left(5));
+    reader.shrink(0); // bytes are waiting: nothing is given back
+    reader.append(frame.mid(5));
+    QByteArrayView three;
+    ASSERT_EQ(reader.next(&three), FrameReader::Status::Message);
+    EXPECT_EQ(three, "{\"b\":2}");
+    reader.shrink(0);
+    EXPECT_EQ(reader.buffered(), 0);
+    EXPECT_EQ(readWhole(frameMessage("{}")), "{}");
 }
 
 TEST(FrameReader, BadLengthBreaksTheStream)
