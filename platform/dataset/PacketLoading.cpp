@@ -171,6 +171,8 @@ public:
 
     bool row(std::vector<PacketCell> &cells, QString *) override
     {
+        if (m_failure)
+            return false;
         try {
             if (m_rows == m_store.recordCount())
                 grow(std::max<uint32_t>(1024, m_rows));
@@ -190,6 +192,18 @@ public:
         } catch (...) {
             m_failure = std::current_exception();
             return false;
+        }
+    }
+
+    void expectRows(qsizetype rows) override
+    {
+        // Room for them all at once, rather than by doubling.
+        const qint64 wanted = qint64(m_rows) + std::min<qint64>(rows, MaxExpectedRows);
+        try {
+            if (!m_failure && wanted > qint64(m_store.recordCount()))
+                grow(uint32_t(wanted - m_store.recordCount()));
+        } catch (...) {
+            m_failure = std::current_exception();
         }
     }
 
@@ -225,6 +239,9 @@ public:
     }
 
 private:
+    // A guess of more rows than this makes room only for this many.
+    static constexpr qint64 MaxExpectedRows = 4 * 1024 * 1024;
+
     void prepare(const QVector<remote::PacketColumn> &columns)
     {
         ClientDataSet &ds = m_dataSet;

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -154,6 +155,8 @@ public:
     }
     // Where the cursor stands, to read a token again another way.
     const char *position() const { return p; }
+    // The bytes past the cursor.
+    qsizetype remaining() const { return end - p; }
     void rewind(const char *to) { p = to; }
 
     // The raw text of a string token, without its quotes; *escaped tells
@@ -227,6 +230,60 @@ public:
             ++p;
         *raw = QByteArrayView(start, p - start);
         return p > start;
+    }
+
+    // A whole number of up to 18 digits (an optional minus first) that a
+    // comma, bracket or brace ends, read as its digits are passed; false,
+    // the cursor where it was, for any other token (the caller reads it the
+    // long way). Most cells of a packet are such numbers.
+    bool wholeNumber(qint64 *value)
+    {
+        const char *q = p;
+        const bool negative = q < end && *q == '-';
+        const char *digits = negative ? q + 1 : q;
+        const char *last = end - digits > 18 ? digits + 18 : end;
+        uint64_t v = 0;
+        for (q = digits; q < last && static_cast<unsigned char>(*q - '0') < 10; ++q)
+            v = v * 10 + unsigned(*q - '0');
+        if (q == digits || q == end || (*q != ',' && *q != ']' && *q != '}'))
+            return false;
+        *value = negative ? -qint64(v) : qint64(v);
+        p = q;
+        return true;
+    }
+
+    // Money as the server writes it, "-123.4567" with up to 14 whole
+    // digits, read in one pass into ten-thousandths; false, the cursor
+    // where it was, for any other form.
+    bool plainMoney(qint64 *raw)
+    {
+        const char *q = p;
+        if (q == end || *q != '"')
+            return false;
+        ++q;
+        const bool negative = q < end && *q == '-';
+        if (negative)
+            ++q;
+        const char *digits = q;
+        const char *last = end - digits > 14 ? digits + 14 : end;
+        qint64 units = 0;
+        for (; q < last && static_cast<unsigned char>(*q - '0') < 10; ++q)
+            units = units * 10 + (*q - '0');
+        if (q == digits || end - q < 6 || *q != '.')
+            return false;
+        qint64 fraction = 0;
+        for (int i = 1; i <= 4; ++i) {
+            const unsigned digit = static_cast<unsigned char>(q[i] - '0');
+            if (digit > 9)
+                return false;
+            fraction = fraction * 10 + digit;
+        }
+        if (q[5] != '"')
+            return false;
+        const qint64 value = units * 10000 + fraction;
+        *raw = negative ? -value : value;
+        p = q + 6;
+        return true;
     }
 
     bool literal(const char *word)
@@ -530,6 +587,9 @@ bool readCell(Scanner &s, FieldKind kind, RecentTexts &recent, PacketCell *out)
     }
     switch (kind) {
     case FieldKind::Integer: {
+        out->type = Type::Integer;
+        if (s.wholeNumber(&out->integer))
+            return true;
         QByteArrayView raw;
         if (s.peek('"')) {
             bool escaped;
@@ -556,9 +616,11 @@ bool readCell(Scanner &s, FieldKind kind, RecentTexts &recent, PacketCell *out)
         return s.numberText(&raw) && parseNumber(raw, &out->real);
     }
     case FieldKind::Currency: {
+        out->type = Type::Currency;
+        if (s.plainMoney(&out->integer))
+            return true;
         QByteArrayView raw;
         bool escaped;
-        out->type = Type::Currency;
         return s.rawString(&raw, &escaped) && !escaped && parseCurrency(raw, &out->integer);
     }
     case FieldKind::Text:
@@ -611,6 +673,11 @@ bool readRows(Scanner &s, const QVector<PacketColumn> &columns, PacketSink &sink
         return true;
     std::vector<PacketCell> cells(static_cast<size_t>(n));
     std::vector<RecentTexts> recent(static_cast<size_t>(n));
+    // Once a few rows are read, the bytes they took tell about how many
+    // rows the rest of the text holds.
+    constexpr qsizetype Sample = 64;
+    const char *first = s.position();
+    qsizetype rows = 0;
     do {
         if (!s.take('['))
             return fail(error, QStringLiteral("A data packet row must be an array"));
@@ -624,6 +691,8 @@ bool readRows(Scanner &s, const QVector<PacketColumn> &columns, PacketSink &sink
             return fail(error, QStringLiteral("Data packet row with more cells than columns"));
         if (!sink.row(cells, error))
             return false;
+        if (++rows == Sample)
+            sink.expectRows(s.remaining() * Sample / std::max<qsizetype>(1, s.position() - first));
     } while (s.take(','));
     if (!s.take(']'))
         return fail(error, QStringLiteral("Malformed data packet rows"));

@@ -91,4 +91,9 @@ bool PacketBuilder::row(std::vector<PacketCell> &cells, QString *)
     return true;
 }
 
+void PacketBuilder::expectRows(qsizetype rows)
+{
+    m_packet->rows.reserve(m_packet->rows.size() + std::min<qsizetype>(rows, 4 * 1024 * 1024));
+}
+
 } // namespace remote

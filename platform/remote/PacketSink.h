@@ -40,6 +40,9 @@ public:
     // The next row, one cell per column in the columns' order; the sink may
     // take the cells' texts. False stops the reading.
     virtual bool row(std::vector<PacketCell> &cells, QString *error) = 0;
+    // About how many rows are still to come, told once a few are read, so
+    // that the sink may make room for them at once; only a guess.
+    virtual void expectRows(qsizetype rows) {}
 };
 
 // Hands a held packet to a sink, its cells as setVariant makes them.
@@ -52,6 +55,7 @@ public:
     explicit PacketBuilder(DataPacket *packet) : m_packet(packet) {}
     bool start(const QVector<PacketColumn> &columns, QString *error) override;
     bool row(std::vector<PacketCell> &cells, QString *error) override;
+    void expectRows(qsizetype rows) override;
 
 private:
     DataPacket *m_packet;

@@ -29,6 +29,7 @@ public:
         return same;
     }
     bool row(std::vector<PacketCell> &cells, QString *error) override { return m_sink.row(cells, error); }
+    void expectRows(qsizetype rows) override { m_sink.expectRows(rows); }
 
 private:
     PacketSink &m_sink;

@@ -2,7 +2,8 @@
 // its answer in pieces: cut inside the frame's length, inside multi-byte
 // characters, inside an escape and all along a text longer than a read, the
 // cells come out as the same packet held whole gives them. A second answer
-// on the same connection, shorter than the first, is read whole too.
+// on the same connection, shorter than the first, is read whole too, and so
+// are rows unlike the first ones read.
 #include "platform/base/Currency.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/ProviderClientLink.h"
@@ -279,5 +280,49 @@ TEST(PiecemealAnswer, ALongTextAcrossManyReadsComesBackWhole)
     read.Next();
     EXPECT_EQ(read.FieldByName(QStringLiteral("ID")).AsInteger(), -2147483647 - 1);
     EXPECT_EQ(read.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("€"));
+    connection.close();
+}
+
+// The first rows tell how many are to come: rows after them much shorter
+// (far fewer bytes a row) or much longer than they were all come in, and
+// no more.
+TEST(PiecemealAnswer, RowsUnlikeTheFirstOnesAllComeIn)
+{
+    using remote::FieldKind;
+    const auto skewed = [](int rows, int firstLength, int restLength) {
+        remote::DataPacket p;
+        p.columns = {column("ID", "INT", FieldKind::Integer), column("Memo", "TEXT", FieldKind::Text)};
+        for (int r = 0; r < rows; ++r)
+            p.rows.append({qlonglong(r), QString(r < 64 ? firstLength : restLength, QChar(u'a' + r % 26))});
+        return p;
+    };
+    const remote::DataPacket shrinking = skewed(3000, 2000, 1);
+    const remote::DataPacket growing = skewed(3000, 1, 300);
+    const remote::DataPacket exact = skewed(64, 5, 5);
+    std::vector<PiecemealPeer::Answer> answers;
+    for (const remote::DataPacket *p : {&shrinking, &growing, &exact})
+        answers.push_back({remote::packetToJsonText(*p), {}});
+    PiecemealPeer peer(answers);
+    ASSERT_GT(peer.port(), 0);
+    remote::ConnectionSettings settings;
+    settings.kind = remote::ConnectionKind::Network;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.tcpPort = peer.port();
+    settings.trust.plain = true;
+    remote::RemoteConnection connection(settings);
+    QString error;
+    ASSERT_TRUE(connection.open(&error)) << error.toStdString();
+    ProviderClientLink link(connection);
+    for (const remote::DataPacket *packet : {&shrinking, &growing, &exact}) {
+        ClientDataSet read;
+        read.SetRemoteServer(&link);
+        read.SetProviderName(QStringLiteral("Skewed"));
+        read.Open();
+        ClientDataSet held;
+        held.SetData(*packet);
+        expectSameCells(read, held);
+        read.Last();
+        EXPECT_EQ(read.FieldByName(QStringLiteral("ID")).AsInteger(), packet->rows.size() - 1);
+    }
     connection.close();
 }

@@ -140,22 +140,30 @@ TEST(PacketReader, NumbersReadToTheirLimitsAndRefusedPastThem)
         {"currency", "\"5.-123\"", std::nullopt},
         {"currency", "\"-5.-000\"", std::nullopt},
     };
-    for (const Case &c : cases) {
-        const QByteArray text =
-            QByteArray(R"({"columns":[{"name":"A","kind":")") + c.kind + R"("}],"rows":[[)" + c.cell + "]]}";
-        DataPacket p;
-        QString error;
-        const bool read = packetFromJsonText(text, &p, &error);
-        EXPECT_EQ(read, c.value.has_value()) << c.kind << " " << c.cell << " " << error.toStdString();
-        if (!read || !c.value)
-            continue;
-        ASSERT_EQ(p.rows.size(), 1);
-        const QVariant v = p.rows[0][0];
-        if (QByteArray(c.kind) == "currency")
-            EXPECT_EQ(v.value<Currency>().raw(), *c.value) << c.cell;
-        else
-            EXPECT_EQ(v.toLongLong(), *c.value) << c.cell;
-    }
+    // The cell alone, then before a second cell (7), then spaced.
+    const char *rows[] = {"[[%1]]", "[[%1,7]]", "[ [ %1 , 7 ] ]"};
+    for (const Case &c : cases)
+        for (const char *row : rows) {
+            const bool second = QByteArray(row).contains('7');
+            const QByteArray text = QByteArray(R"({"columns":[{"name":"A","kind":")") + c.kind
+                                    + (second ? R"("},{"name":"B","kind":"integer"}],"rows":)" : R"("}],"rows":)")
+                                    + QByteArray(row).replace("%1", c.cell) + "}";
+            DataPacket p;
+            QString error;
+            const bool read = packetFromJsonText(text, &p, &error);
+            EXPECT_EQ(read, c.value.has_value()) << text.constData() << " " << error.toStdString();
+            if (!read || !c.value)
+                continue;
+            ASSERT_EQ(p.rows.size(), 1);
+            const QVariant v = p.rows[0][0];
+            if (QByteArray(c.kind) == "currency")
+                EXPECT_EQ(v.value<Currency>().raw(), *c.value) << text.constData();
+            else
+                EXPECT_EQ(v.toLongLong(), *c.value) << text.constData();
+            if (second) {
+                EXPECT_EQ(p.rows[0][1].toLongLong(), 7) << text.constData();
+            }
+        }
 }
 
 TEST(PacketReader, AnswerWithPacketReadInOnePass)
