@@ -1,11 +1,12 @@
 // Opening a client dataset on 100,000 rows and walking them with First,
 // Next and typed field reads, against building and walking a std::vector of
 // structs holding the same values. The dataset's walk reads the name with
-// AsString, as screens do; the same walk reading it with AsStringRef (no
-// copy, as the vector's walk reads it in place) is shown beside. Prints the
-// time and the heap kept per row for both, and their ratios (targets: at
-// most 1.5 times the time and 2 times the memory, judged on the AsString
-// walk; exits with 1 when either is missed). The sides take turns and the
+// AsString, as screens do, which hands out the text where the dataset holds
+// it, as the vector's walk reads it in place; the same walk keeping a copy
+// of each name, as a caller that holds it past the row does, is shown
+// beside. Prints the time and the heap kept per row for both, and their
+// ratios (targets: at most 1.5 times the time and 2 times the memory;
+// exits with 1 when either is missed). The sides take turns and the
 // best run of each counts; the thread's processor time is shown beside the
 // elapsed time. Freed memory stays with the allocator for both sides, so the
 // figures compare the work done and not the kernel handing the same pages
@@ -105,9 +106,8 @@ Totals walkVector(const remote::DataPacket &packet, std::vector<Row> &rows)
     return t;
 }
 
-// The name is read through AsString, whose copy of the text is two atomic
-// counts a row; without `CopyTexts`, through AsStringRef, without a copy, as
-// the vector's walk reads it where it stands.
+// The name is read through AsString where the dataset holds it; with
+// `CopyTexts`, a copy of it is kept as well, two atomic counts a row.
 template <bool CopyTexts>
 Totals walkDataSet(const remote::DataPacket &packet, ClientDataSet &ds)
 {
@@ -122,10 +122,12 @@ Totals walkDataSet(const remote::DataPacket &packet, ClientDataSet &ds)
     Totals t;
     for (ds.First(); !ds.Eof(); ds.Next()) {
         t.keys += type.AsInteger() + id.AsInteger();
-        if constexpr (CopyTexts)
+        if constexpr (CopyTexts) {
+            const QString kept = name.AsString();
+            t.chars += kept.size();
+        } else {
             t.chars += name.AsString().size();
-        else
-            t.chars += name.AsStringRef().size();
+        }
         t.money += total.AsCurrency();
         t.paid += paid.AsBoolean();
         t.dates += date.AsInteger();
@@ -173,30 +175,30 @@ int main()
     // The two sides take turns, so that a burst of load on this shared
     // machine falls on both alike.
     const bool detail = std::getenv("BENCH_DETAIL") != nullptr;
-    Measure vector, dataSet, noCopy;
+    Measure vector, dataSet, copied;
     for (int run = 0; run < Runs; ++run) {
         measureOnce<std::vector<Row>>(walkVector, vector);
-        measureOnce<ClientDataSet>(walkDataSet<true>, dataSet);
-        measureOnce<ClientDataSet>(walkDataSet<false>, noCopy);
+        measureOnce<ClientDataSet>(walkDataSet<false>, dataSet);
+        measureOnce<ClientDataSet>(walkDataSet<true>, copied);
     }
     std::printf("%-12s %8.2f ms (processor %.2f ms)  %8.1f bytes per row\n", "std::vector", vector.bestTime * 1000,
                 vector.bestCpu * 1000, vector.bytesPerRow);
     std::printf("%-12s %8.2f ms (processor %.2f ms)  %8.1f bytes per row\n", "dataset", dataSet.bestTime * 1000,
                 dataSet.bestCpu * 1000, dataSet.bytesPerRow);
-    std::printf("the name read with AsStringRef (no copy): %.2f ms (processor %.2f ms), ratio %.2f\n",
-                noCopy.bestTime * 1000, noCopy.bestCpu * 1000, noCopy.bestTime / vector.bestTime);
+    std::printf("each name kept as a copy: %.2f ms (processor %.2f ms), ratio %.2f\n", copied.bestTime * 1000,
+                copied.bestCpu * 1000, copied.bestTime / vector.bestTime);
     if (detail)
         std::printf("apart, best of each: std::vector built %.2f ms, walked %.2f ms; dataset opened %.2f ms, "
-                    "walked %.2f ms (with AsStringRef %.2f ms)\n",
+                    "walked %.2f ms (keeping a copy of each name %.2f ms)\n",
                     vector.bestOpen * 1000, vector.bestWalk * 1000, dataSet.bestOpen * 1000, dataSet.bestWalk * 1000,
-                    noCopy.bestWalk * 1000);
-    if (!(vector.totals == dataSet.totals) || !(vector.totals == noCopy.totals)) {
+                    copied.bestWalk * 1000);
+    if (!(vector.totals == dataSet.totals) || !(vector.totals == copied.totals)) {
         std::printf("the two walks disagree\n");
         return 1;
     }
     const double timeRatio = dataSet.bestTime / vector.bestTime;
     const double memoryRatio = dataSet.bytesPerRow / vector.bytesPerRow;
-    std::printf("time ratio   %.2f, the name through AsString (target at most 1.5), processor time ratio %.2f\n",
+    std::printf("time ratio   %.2f (target at most 1.5), processor time ratio %.2f\n",
                 timeRatio, dataSet.bestCpu / vector.bestCpu);
     std::printf("memory ratio %.2f (target at most 2)\n", memoryRatio);
     return timeRatio <= 1.5 && memoryRatio <= 2 ? 0 : 1;

@@ -106,8 +106,8 @@ public:
     bool FocusControl();
 
     // Which typed read answers AsVariant's value straight from the dataset's
-    // column (AsLargeInt, AsCurrency, AsBoolean or AsStringRef), for code
-    // that reads many records; None when only AsVariant gives it.
+    // column (AsLargeInt, AsCurrency, AsBoolean or AsString), for code that
+    // reads many records; None when only AsVariant gives it.
     enum class DirectRead : uint8_t { None, Int32, Int64, Money, Flag, Text };
     DirectRead directReadNow() const { return m_direct; }
 
@@ -115,13 +115,15 @@ public:
     // it (an integer, money, flag or text field) is read here from the
     // dataset's column, with no call: a walk over many records is mostly
     // these. Any other read takes the field type's rule below.
-    QString AsString() const { return m_direct == DirectRead::Text ? directText() : stringRule(); }
-    // AsString's text without the copy it returns: a data text field's text
-    // as the dataset holds it, any other field's text kept in the field. The
-    // reference holds until the dataset moves, changes or closes, or this
-    // field is read this way again: a caller that keeps the text copies it.
-    // For code that reads the text of many records in a row.
-    const QString &AsStringRef() const { return m_direct == DirectRead::Text ? directTextRef() : keptText(); }
+    //
+    // AsString hands out the text without a copy: a data text field's text
+    // as the dataset holds it, any other field's text made by its type's
+    // rule and kept in the field. The reference holds until this field is
+    // read as text again (AsString, Text, DisplayText) or the dataset
+    // changes (an edit, an insert, a post, a cancel) or closes; a caller that
+    // keeps the text past that keeps a copy of it, as in
+    // `const QString name = field.AsString();`.
+    const QString &AsString() const { return m_direct == DirectRead::Text ? directTextRef() : keptText(); }
     int AsInteger() const
     {
         return m_direct == DirectRead::Int32   ? directInt32()
@@ -214,17 +216,12 @@ private:
         const qint64 rec = *m_activeRecord;
         return rec < 0 ? 0 : m_rows->int64(m_slot, uint32_t(rec));
     }
-    QString directText() const
-    {
-        const qint64 rec = *m_activeRecord;
-        return rec < 0 ? QString() : m_rows->text(m_slot, uint32_t(rec));
-    }
     const QString &directTextRef() const
     {
         const qint64 rec = *m_activeRecord;
         return rec < 0 ? s_noText : m_rows->text(m_slot, uint32_t(rec));
     }
-    // AsString kept in m_kept, for AsStringRef.
+    // The type's rule's text, kept in m_kept.
     const QString &keptText() const;
     static const QString s_noText;
 
@@ -258,7 +255,7 @@ private:
     QString m_keyFields;
     QString m_lookupKeyFields;
     QString m_lookupResultField;
-    mutable QString m_kept; // the last text AsStringRef read by the field's rule
+    mutable QString m_kept; // the last text AsString read by the field's rule
 };
 
 namespace FieldConvert {

@@ -279,7 +279,7 @@ bool evaluate(const FilterExpression::Node &n)
         return n.like.match(n.field->AsString()).hasMatch();
     // A text is compared where the dataset holds it: a filter reads every record.
     const int c = n.field->storageKind() == StorageKind::Text
-                      ? QString::compare(n.field->AsStringRef(), n.text, Qt::CaseInsensitive)
+                      ? QString::compare(n.field->AsString(), n.text, Qt::CaseInsensitive)
                       : compareStored(n.field->toStored(n.field->AsVariant()), n.stored, n.field->storageKind());
     switch (n.op) {
     case Op::Eq:

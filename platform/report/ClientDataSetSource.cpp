@@ -68,7 +68,7 @@ ReportValue ClientDataSetSource::value(int row, int field) const
     case Read::Flag:
         return f.AsBoolean();
     case Read::Text: {
-        const QString &text = f.AsStringRef();
+        const QString &text = f.AsString();
         return text.isNull() ? ReportValue() : ReportValue(text);
     }
     case Read::None:

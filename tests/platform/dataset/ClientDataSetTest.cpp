@@ -284,18 +284,16 @@ TEST_F(Bills, CalculatedAndLookupFields)
     EXPECT_EQ(twice.AsCurrency(), *Currency::parse(u"2469.1356"));
     EXPECT_EQ(stateInCalc, DataSetState::CalcFields);
     EXPECT_EQ(typeName.AsString(), QStringLiteral("Insurance"));
-    EXPECT_EQ(typeName.AsStringRef(), QStringLiteral("Insurance"));
-    EXPECT_EQ(twice.AsStringRef(), twice.AsString());
+    EXPECT_EQ(twice.AsString(), QStringLiteral("2469.1356"));
     // Computed per row: another row through the active-record scope.
     {
         ClientDataSet::ActiveRecordScope scope(ds, 0);
         EXPECT_EQ(twice.AsCurrency(), *Currency::parse(u"200.5"));
         EXPECT_EQ(typeName.AsString(), QStringLiteral("Cash"));
-        EXPECT_EQ(typeName.AsStringRef(), QStringLiteral("Cash"));
-        EXPECT_EQ(twice.AsStringRef(), twice.AsString());
+        EXPECT_EQ(twice.AsString(), QStringLiteral("200.5"));
     }
     EXPECT_EQ(typeName.AsString(), QStringLiteral("Insurance"));
-    EXPECT_EQ(typeName.AsStringRef(), QStringLiteral("Insurance"));
+    EXPECT_EQ(twice.AsString(), QStringLiteral("2469.1356"));
     // Never written: the calculated field is not editable and not in the log.
     ds.Edit();
     EXPECT_THROW(twice.SetAsCurrency(Currency(1)), DatabaseError);
@@ -473,12 +471,18 @@ TEST_F(Bills, TypedReadsFollowTheRecordTheFieldsRead)
     Field &name = ds.FieldByName(QStringLiteral("Name"));
     Field &total = ds.FieldByName(QStringLiteral("Total"));
     Field &paid = ds.FieldByName(QStringLiteral("Paid"));
-    // Each read beside the field's value read the general way; the text
-    // read without a copy gives AsString's text for every field, and IsNull
-    // (read from the column's Null mark) what the value read says.
+    // Each read beside the field's value read the general way; each field's
+    // text is its typed value's (none for Null), and IsNull (read from the
+    // column's Null mark) what the value read says.
     const auto row = [&] {
-        for (const Field *f : {&type, &id, &name, &total, &paid}) {
-            EXPECT_EQ(f->AsStringRef(), f->AsString()) << f->FieldName().toStdString();
+        const std::pair<const Field *, QString> texts[] = {
+            {&type, QString::number(type.AsInteger())},
+            {&id, QString::number(id.AsLargeInt())},
+            {&name, name.AsVariant().toString()},
+            {&total, total.AsCurrency().toPlainString()},
+            {&paid, paid.AsBoolean() ? QStringLiteral("True") : QStringLiteral("False")}};
+        for (const auto &[f, typed] : texts) {
+            EXPECT_EQ(f->AsString(), f->IsNull() ? QString() : typed) << f->FieldName().toStdString();
             EXPECT_EQ(f->IsNull(), !f->AsVariant().isValid()) << f->FieldName().toStdString();
         }
         return QStringLiteral("%1/%2/%3/%4/%5|%6/%7/%8/%9/%10")
