@@ -70,12 +70,12 @@ QString CurrencyField::textOf(bool display) const
     if (display && !DisplayFormat().isEmpty())
         return NumberFormat::formatCurrency(DisplayFormat(), AsCurrency());
     if (DataType() != FieldType::Currency)
-        return AsString();
+        return stringRule();
     // Money shows its halalas: two decimals, grouped for reading; the edit
     // text keeps any further decimals the amount has.
     if (display)
         return NumberFormat::formatCurrency(NumberFormat::MoneyPicture(), AsCurrency());
-    QString text = AsString();
+    QString text = stringRule();
     const int point = text.indexOf(u'.');
     if (point < 0)
         return text + QStringLiteral(".00");

@@ -214,9 +214,10 @@ void Field::SetAsDateTime(const QDateTime &value)
     SetAsVariant(value.isValid() ? QVariant(value) : QVariant());
 }
 
+// AsString's text as a copy of its own, leaving the text AsString keeps.
 QString Field::textOf(bool) const
 {
-    return AsString();
+    return m_direct == DirectRead::Text ? directTextRef() : stringRule();
 }
 
 QString Field::Text() const

@@ -53,5 +53,5 @@ QString FloatField::textOf(bool display) const
         return QString();
     if (display && !DisplayFormat().isEmpty())
         return NumberFormat::formatFloat(DisplayFormat(), AsFloat());
-    return AsString();
+    return stringRule();
 }

@@ -110,7 +110,7 @@ QString IntegerDateField::stringRule() const
 
 QString IntegerDateField::textOf(bool) const
 {
-    return AsString();
+    return stringRule();
 }
 
 void IntegerDateField::SetAsString(const QString &text)

@@ -103,7 +103,7 @@ QString IntegerTimeField::stringRule() const
 
 QString IntegerTimeField::textOf(bool) const
 {
-    return AsString();
+    return stringRule();
 }
 
 void IntegerTimeField::SetAsString(const QString &text)
