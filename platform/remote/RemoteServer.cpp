@@ -6,6 +6,7 @@
 #include "ProviderRegistry.h"
 #include "ServerClass.h"
 #include "ServerTables.h"
+#include "SocketListener.h"
 #include "platform/base/CallMemory.h"
 #include "platform/base/ProcessHeap.h"
 #include "platform/sql/SqlConnection.h"
@@ -14,11 +15,13 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QPointer>
-#include <QTcpServer>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <arpa/inet.h>
 #include <csignal>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -69,10 +72,22 @@ QString peerAddress(qintptr descriptor)
     socklen_t size = sizeof peer;
     if (::getpeername(int(descriptor), reinterpret_cast<sockaddr *>(&peer), &size) != 0)
         return QString();
-    QHostAddress address(reinterpret_cast<const sockaddr *>(&peer));
-    bool v4 = false;
-    const quint32 ip4 = address.toIPv4Address(&v4); // an IPv4 peer on an IPv6 socket counts as itself
-    return v4 ? QHostAddress(ip4).toString() : address.toString();
+    char text[INET6_ADDRSTRLEN] = {};
+    if (peer.ss_family == AF_INET) {
+        const auto &v4 = reinterpret_cast<const sockaddr_in &>(peer);
+        return QString::fromLatin1(::inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text));
+    }
+    if (peer.ss_family != AF_INET6)
+        return QString();
+    const auto &v6 = reinterpret_cast<const sockaddr_in6 &>(peer);
+    // An IPv4 peer on an IPv6 socket counts as itself.
+    if (IN6_IS_ADDR_V4MAPPED(&v6.sin6_addr))
+        return QString::fromLatin1(::inet_ntop(AF_INET, v6.sin6_addr.s6_addr + 12, text, sizeof text));
+    QString address = QString::fromLatin1(::inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text));
+    char name[IF_NAMESIZE] = {};
+    if (v6.sin6_scope_id != 0 && ::if_indextoname(v6.sin6_scope_id, name))
+        address += QLatin1Char('%') + QString::fromLatin1(name);
+    return address;
 }
 
 // Connections the system may hold for the server before it takes them: with
@@ -80,28 +95,6 @@ QString peerAddress(qintptr descriptor)
 // fills it, and a new client's first packets are dropped and sent again only
 // a second or more later. The system caps it at its own limit.
 constexpr int ListenQueue = 4096;
-
-// Hands every accepted connection, as a bare descriptor, to the server.
-class Listener : public QTcpServer
-{
-public:
-    Listener(std::function<void(qintptr)> onConnection, QObject *parent)
-        : QTcpServer(parent), m_onConnection(std::move(onConnection))
-    {
-        setListenBacklogSize(ListenQueue);
-        // Out of descriptors after all: wait a moment rather than spin.
-        connect(this, &QTcpServer::acceptError, this, [this] {
-            pauseAccepting();
-            QTimer::singleShot(250, this, [this] { resumeAccepting(); });
-        });
-    }
-
-protected:
-    void incomingConnection(qintptr descriptor) override { m_onConnection(descriptor); }
-
-private:
-    std::function<void(qintptr)> m_onConnection;
-};
 
 } // namespace
 
@@ -198,8 +191,8 @@ public:
     std::unordered_map<const Session *, std::weak_ptr<Session>> waiting;
 
     // io
-    QTcpServer *tcp = nullptr;
-    QTcpServer *http = nullptr;
+    SocketListener *tcp = nullptr;
+    SocketListener *http = nullptr;
     QTimer *expiry = nullptr;
     QTimer *poolWatch = nullptr;
     quint64 doneAtLastLook = 0;
@@ -211,21 +204,22 @@ bool ServerCore::listen(QString *error)
 {
     timers = new QObject(context);
     if (options.tcp) {
-        tcp = new Listener([this](qintptr d) { accepted(d, WireProtocol::Frames); }, context);
-        if (!tcp->listen(options.address, options.tcpPort)) {
-            *error = QStringLiteral("Could not listen on TCP port %1: %2").arg(options.tcpPort).arg(tcp->errorString());
+        tcp = new SocketListener([this](qintptr d) { accepted(d, WireProtocol::Frames); }, context);
+        QString why;
+        if (!tcp->listen(options.address, options.tcpPort, ListenQueue, &why)) {
+            *error = QStringLiteral("Could not listen on TCP port %1: %2").arg(options.tcpPort).arg(why);
             return false;
         }
-        tcpPort = tcp->serverPort();
+        tcpPort = tcp->port();
     }
     if (options.http) {
-        http = new Listener([this](qintptr d) { accepted(d, WireProtocol::Http); }, context);
-        if (!http->listen(options.address, options.httpPort)) {
-            *error =
-                QStringLiteral("Could not listen on HTTP port %1: %2").arg(options.httpPort).arg(http->errorString());
+        http = new SocketListener([this](qintptr d) { accepted(d, WireProtocol::Http); }, context);
+        QString why;
+        if (!http->listen(options.address, options.httpPort, ListenQueue, &why)) {
+            *error = QStringLiteral("Could not listen on HTTP port %1: %2").arg(options.httpPort).arg(why);
             return false;
         }
-        httpPort = http->serverPort();
+        httpPort = http->port();
         expiry = new QTimer(context);
         const qint64 shortest = qMin<qint64>(options.httpSessionTimeoutMs > 0 ? options.httpSessionTimeoutMs : 4000,
                                              options.loginIdleMs > 0 ? options.loginIdleMs : 4000);

@@ -35,7 +35,6 @@
 #include "platform/base/CallMemory.h"
 #include "platform/sql/TempSpace.h"
 
-#include <QHostAddress>
 #include <QString>
 #include <memory>
 
@@ -50,7 +49,8 @@ inline constexpr char DefaultHttpPath[] = "/halvoran";
 
 struct ServerOptions
 {
-    QHostAddress address = QHostAddress::LocalHost;
+    // The address listened on, as numeric text; empty: every address.
+    QString address = QStringLiteral("127.0.0.1");
     bool tcp = true;
     quint16 tcpPort = 0; // 0: any free port
     bool http = true;

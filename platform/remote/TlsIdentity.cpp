@@ -2,8 +2,6 @@
 #include "TlsIdentity.h"
 
 #include <QFile>
-#include <QHostInfo>
-#include <QNetworkInterface>
 #include <QSaveFile>
 #include <QUrl>
 #include <fcntl.h>
@@ -76,13 +74,13 @@ bool addExtension(X509 *cert, int nid, const QByteArray &value)
     return extension && X509_add_ext(cert, extension.get(), -1) == 1;
 }
 
-QByteArray alternativeNames(const QStringList &names, const QList<QHostAddress> &addresses)
+QByteArray alternativeNames(const QStringList &names, const QStringList &addresses)
 {
     QByteArrayList parts;
     for (const QString &name : names)
         parts.append("DNS:" + QUrl::toAce(name));
-    for (const QHostAddress &a : addresses)
-        parts.append("IP:" + QHostAddress(a.toString().section(QLatin1Char('%'), 0, 0)).toString().toLatin1());
+    for (const QString &a : addresses)
+        parts.append("IP:" + a.section(QLatin1Char('%'), 0, 0).toLatin1());
     return parts.join(',');
 }
 
@@ -98,26 +96,7 @@ bool randomSerial(X509 *cert)
 
 } // namespace
 
-void thisMachine(QStringList *names, QList<QHostAddress> *addresses)
-{
-    names->clear();
-    addresses->clear();
-    const QString host = QHostInfo::localHostName();
-    if (!host.isEmpty())
-        names->append(host);
-    const QString domain = QHostInfo::localDomainName();
-    if (!host.isEmpty() && !domain.isEmpty())
-        names->append(host + QLatin1Char('.') + domain);
-    names->append(QStringLiteral("localhost"));
-    for (const QHostAddress &a : QNetworkInterface::allAddresses()) {
-        if (!a.isLinkLocal())
-            addresses->append(a);
-    }
-    if (!addresses->contains(QHostAddress(QHostAddress::LocalHost)))
-        addresses->append(QHostAddress(QHostAddress::LocalHost));
-}
-
-bool makeSelfSignedIdentity(const QStringList &names, const QList<QHostAddress> &addresses, TlsIdentity *identity,
+bool makeSelfSignedIdentity(const QStringList &names, const QStringList &addresses, TlsIdentity *identity,
                             QString *error)
 {
     ERR_clear_error();

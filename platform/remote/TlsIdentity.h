@@ -8,7 +8,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHostAddress>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,13 +23,14 @@ struct TlsIdentity
 };
 
 // A new key pair and a self-signed certificate naming `names` (host names;
-// the first is its common name) and `addresses`; false and *error when
-// the library fails.
-bool makeSelfSignedIdentity(const QStringList &names, const QList<QHostAddress> &addresses, TlsIdentity *identity,
+// the first is its common name) and `addresses` (numeric text, "10.0.0.5",
+// "::1"); false and *error when the library fails or an address is not one.
+bool makeSelfSignedIdentity(const QStringList &names, const QStringList &addresses, TlsIdentity *identity,
                             QString *error);
 // The names and addresses of this machine a certificate should carry: its
-// host name, "localhost", and the addresses of its interfaces.
-void thisMachine(QStringList *names, QList<QHostAddress> *addresses);
+// host name (alone and in its domain), "localhost", and the addresses of
+// its interfaces that are up, but for link-local ones (MachineNames.cpp).
+void thisMachine(QStringList *names, QStringList *addresses);
 
 // Reads the two files; false and *error when one is missing, unreadable or
 // not PEM text of its kind, or when the key is not the certificate's.

@@ -1,7 +1,11 @@
 #include "server/database/SQLServerModule.h"
 
+#include <QSocketNotifier>
 #include <QTimer>
-#include <QUdpSocket>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 TSQLServerConnectionsManager::TSQLServerConnectionsManager(QObject *parent) : QObject(parent) {}
 
@@ -10,7 +14,7 @@ TSQLServerConnectionsManager::~TSQLServerConnectionsManager()
     closeSocket();
 }
 
-void TSQLServerConnectionsManager::setTarget(const QHostAddress &address, quint16 port)
+void TSQLServerConnectionsManager::setTarget(const QString &address, quint16 port)
 {
     m_target = address;
     m_port = port;
@@ -29,14 +33,22 @@ bool TSQLServerConnectionsManager::AskForRemoteConnections()
     m_closed = false;
     m_closerStarted = false;
 
-    m_socket = new QUdpSocket(this);
-    if (!m_socket->bind(QHostAddress::AnyIPv4, 0)) {
-        closeSocket();
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(m_port);
+    if (::inet_pton(AF_INET, m_target.toLatin1().constData(), &target.sin_addr) != 1)
         return false;
-    }
-    connect(m_socket, &QUdpSocket::readyRead, this, &TSQLServerConnectionsManager::FillRemoteConnections);
+    // An unbound socket gets a free port of every address at its first send.
+    m_socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (m_socket < 0)
+        return false;
+    const int on = 1;
+    ::setsockopt(m_socket, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    m_reader = new QSocketNotifier(qintptr(m_socket), QSocketNotifier::Read, this);
+    connect(m_reader, &QSocketNotifier::activated, this, &TSQLServerConnectionsManager::FillRemoteConnections);
     const char request = 0x02;
-    const bool sent = m_socket->writeDatagram(&request, 1, m_target, m_port) == 1;
+    const bool sent =
+        ::sendto(m_socket, &request, 1, 0, reinterpret_cast<const sockaddr *>(&target), sizeof target) == 1;
 
     m_closer = new QTimer(this);
     m_closer->setSingleShot(true);
@@ -48,11 +60,12 @@ bool TSQLServerConnectionsManager::AskForRemoteConnections()
 
 void TSQLServerConnectionsManager::FillRemoteConnections()
 {
-    while (m_socket && m_socket->hasPendingDatagrams()) {
-        QByteArray datagram(int(m_socket->pendingDatagramSize()), '\0');
-        if (m_socket->readDatagram(datagram.data(), datagram.size()) < 0)
+    QByteArray datagram(65536, '\0');
+    while (m_socket >= 0) {
+        const ssize_t n = ::recv(m_socket, datagram.data(), size_t(datagram.size()), 0);
+        if (n < 0)
             return;
-        const QString entry = ParseServerAnswer(datagram);
+        const QString entry = ParseServerAnswer(datagram.left(int(n)));
         if (!entry.isEmpty())
             m_remote.append(entry);
     }
@@ -93,10 +106,11 @@ void TSQLServerConnectionsManager::closeSocket()
 {
     if (m_closer)
         m_closer->stop();
-    if (m_socket) {
-        m_socket->close();
-        m_socket->deleteLater();
-        m_socket = nullptr;
+    delete m_reader;
+    m_reader = nullptr;
+    if (m_socket >= 0) {
+        ::close(m_socket);
+        m_socket = -1;
     }
     m_closed = true;
 }

@@ -6,11 +6,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHostAddress>
 #include <QObject>
 #include <QStringList>
 
-class QUdpSocket;
+class QSocketNotifier;
 class QTimer;
 
 class TSQLServerConnectionsManager : public QObject
@@ -23,8 +22,9 @@ public:
     explicit TSQLServerConnectionsManager(QObject *parent = nullptr);
     ~TSQLServerConnectionsManager() override;
 
-    // Where the request goes (broadcast on port 1434 unless set otherwise).
-    void setTarget(const QHostAddress &address, quint16 port);
+    // Where the request goes, an IPv4 address as text (broadcast on port
+    // 1434 unless set otherwise).
+    void setTarget(const QString &address, quint16 port);
     // How long answers are collected before the socket is closed.
     void setWaitTime(int milliseconds) { m_waitMs = milliseconds; }
 
@@ -45,9 +45,10 @@ private:
     void FillRemoteConnections();
     void closeSocket();
 
-    QUdpSocket *m_socket = nullptr;
+    int m_socket = -1;
+    QSocketNotifier *m_reader = nullptr;
     QTimer *m_closer = nullptr;
-    QHostAddress m_target = QHostAddress::Broadcast;
+    QString m_target = QStringLiteral("255.255.255.255");
     quint16 m_port = ResolutionPort;
     int m_waitMs = DefaultWaitMs;
     bool m_closerStarted = false;

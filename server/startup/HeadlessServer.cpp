@@ -63,7 +63,7 @@ std::optional<int> StartListening(ServerStartup &startup, const QStringList &arg
 {
     const QString address = ProgramHome::optionValue(arguments, QStringLiteral("--listen"));
     if (!address.isEmpty())
-        startup.SetListenAddress(QHostAddress(address));
+        startup.SetListenAddress(address);
 
     if (!startup.ReadPortSettings()) {
         if (interactive)

@@ -43,7 +43,7 @@ bool Ensure(const Settings &settings, remote::TlsIdentity *identity, bool *made,
     const bool haveKey = QFileInfo::exists(settings.keyFile);
     if (!haveCertificate && !haveKey) {
         QStringList names;
-        QList<QHostAddress> addresses;
+        QStringList addresses;
         remote::thisMachine(&names, &addresses);
         remote::TlsIdentity fresh;
         if (!remote::makeSelfSignedIdentity(names, addresses, &fresh, error)

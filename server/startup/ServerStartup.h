@@ -24,7 +24,6 @@
 #include "platform/sql/WalKeeper.h"
 #include "toolkit/data/TvelAdoConnection.h"
 
-#include <QHostAddress>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -116,7 +115,7 @@ public:
     void SaveBackupSettings();
     void Stop();
 
-    void SetListenAddress(const QHostAddress &address) { m_address = address; }
+    void SetListenAddress(const QString &address) { m_address = address; }
     TvelAdoConnection &Conn() { return m_conn; }
     const QString &StoragePath() const { return m_storagePath; }
     const QString &DatabaseFile() const { return m_databaseFile; }
@@ -220,7 +219,7 @@ private:
 
     Hooks m_hooks;
     ServerPorts m_ports;
-    QHostAddress m_address = QHostAddress::Any;
+    QString m_address; // numeric text; empty: every address
     TvelAdoConnection m_conn;
     QString m_databaseFile;
     QString m_storagePath;

@@ -30,7 +30,7 @@ namespace {
 
 struct DiscoveryTarget
 {
-    QHostAddress address = QHostAddress::Broadcast;
+    QString address = QStringLiteral("255.255.255.255");
     quint16 port = TSQLServerConnectionsManager::ResolutionPort;
     int waitMs = TSQLServerConnectionsManager::DefaultWaitMs;
 };
@@ -164,7 +164,7 @@ TvelTabSheet *TArchiveNew::makeExistingPage()
     return page;
 }
 
-void TArchiveNew::setDiscoveryTarget(const QHostAddress &address, quint16 port, int waitMs)
+void TArchiveNew::setDiscoveryTarget(const QString &address, quint16 port, int waitMs)
 {
     discoveryTarget() = {address, port, waitMs};
 }

@@ -7,7 +7,6 @@
 #include "server/database/CreateNewDatabase.h"
 
 #include <QDialog>
-#include <QHostAddress>
 
 class QComboBox;
 class QLineEdit;
@@ -29,7 +28,7 @@ public:
 
     // Where the discovery request goes and how long answers are awaited
     // (a broadcast and five seconds unless set).
-    static void setDiscoveryTarget(const QHostAddress &address, quint16 port, int waitMs);
+    static void setDiscoveryTarget(const QString &address, quint16 port, int waitMs);
 
     void FillServerList();
     void FillDatabaseList();

@@ -23,8 +23,8 @@ inline remote::TlsIdentity MakeTestIdentity()
 {
     remote::TlsIdentity identity;
     QString error;
-    if (!remote::makeSelfSignedIdentity({QStringLiteral("localhost")}, {QHostAddress(QHostAddress::LocalHost)},
-                                        &identity, &error)) {
+    if (!remote::makeSelfSignedIdentity({QStringLiteral("localhost")}, {QStringLiteral("127.0.0.1")}, &identity,
+                                        &error)) {
         std::fprintf(stderr, "test certificate: %s\n", qPrintable(error));
         std::abort();
     }

@@ -72,8 +72,7 @@ TEST(TlsIdentity, MadeIdentityReadsBackWithItsFingerprintAndAnOwnerOnlyKey)
     TlsIdentity made;
     QString error;
     ASSERT_TRUE(makeSelfSignedIdentity({QStringLiteral("clinic-server"), QStringLiteral("localhost")},
-                                       {QHostAddress(QStringLiteral("127.0.0.1")), QHostAddress(QStringLiteral("::1"))},
-                                       &made, &error))
+                                       {QStringLiteral("127.0.0.1"), QStringLiteral("::1")}, &made, &error))
         << error.toStdString();
     const QSslCertificate cert(made.certificatePem, QSsl::Pem);
     ASSERT_FALSE(cert.isNull());

@@ -61,7 +61,7 @@ TEST(SqlServerDiscovery, CollectsAnswersFromALoopbackResponder)
     });
 
     TSQLServerConnectionsManager manager;
-    manager.setTarget(QHostAddress::LocalHost, responder.localPort());
+    manager.setTarget(QStringLiteral("127.0.0.1"), responder.localPort());
     manager.setWaitTime(400);
     ASSERT_TRUE(manager.FillLocalConnections());
     EXPECT_EQ(manager.LocalConnections(), QStringList{"(local)"});

@@ -318,7 +318,7 @@ TEST_F(Startup, DatabaseFirstThenListening)
     ini("Connection", "User name", "");
     ini("Connection", "Password", "");
     ServerStartup s(hooks());
-    s.SetListenAddress(QHostAddress::LocalHost);
+    s.SetListenAddress(QStringLiteral("127.0.0.1"));
     ASSERT_TRUE(s.ConnectDatabase()) << errors.join(";").toStdString();
     EXPECT_EQ(upgrades, 1);
     EXPECT_TRUE(upgradedText.endsWith("Integrated Security=SSPI;Persist Security Info=False;"));
@@ -453,7 +453,7 @@ TEST_F(Startup, TheCertificateIsMadeAtTheFirstStartKeptAfterAndServedOverTls)
         SCOPED_TRACE(allowPlain ? "plain allowed" : "TLS only");
         ini("TLS", "AllowPlain", allowPlain ? "1" : "0");
         ServerStartup s(hooks());
-        s.SetListenAddress(QHostAddress::LocalHost);
+        s.SetListenAddress(QStringLiteral("127.0.0.1"));
         ASSERT_TRUE(s.ConnectDatabase());
         QString error;
         ASSERT_TRUE(s.StartServer(&error)) << error.toStdString();
@@ -479,7 +479,7 @@ TEST_F(Startup, TheCertificateIsMadeAtTheFirstStartKeptAfterAndServedOverTls)
         QFile::setPermissions(keyFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
     {
         ServerStartup s(hooks());
-        s.SetListenAddress(QHostAddress::LocalHost);
+        s.SetListenAddress(QStringLiteral("127.0.0.1"));
         ASSERT_TRUE(s.ConnectDatabase());
         QString error;
         ASSERT_TRUE(s.StartServer(&error)) << error.toStdString();
@@ -490,7 +490,7 @@ TEST_F(Startup, TheCertificateIsMadeAtTheFirstStartKeptAfterAndServedOverTls)
     // One file of the pair missing: the other is never overwritten, and nothing listens.
     ASSERT_TRUE(QFile::remove(keyFile));
     ServerStartup s(hooks());
-    s.SetListenAddress(QHostAddress::LocalHost);
+    s.SetListenAddress(QStringLiteral("127.0.0.1"));
     ASSERT_TRUE(s.ConnectDatabase());
     QString error;
     EXPECT_FALSE(s.StartServer(&error));
@@ -534,7 +534,7 @@ TEST_F(Startup, ACertificateInPlaceIsReadBesideTheDatabaseAndAMissingOneMadeOnly
     for (int start = 1; start <= 2; ++start) {
         SCOPED_TRACE(start);
         ServerStartup s(hooks());
-        s.SetListenAddress(QHostAddress::LocalHost);
+        s.SetListenAddress(QStringLiteral("127.0.0.1"));
         s.PrepareTls();
         ASSERT_TRUE(s.ConnectDatabase());
         QString error;
@@ -552,7 +552,7 @@ TEST_F(Startup, ACertificateInPlaceIsReadBesideTheDatabaseAndAMissingOneMadeOnly
         key.write("-----BEGIN PRIVATE KEY-----\nnot a key\n-----END PRIVATE KEY-----\n");
     }
     ServerStartup s(hooks());
-    s.SetListenAddress(QHostAddress::LocalHost);
+    s.SetListenAddress(QStringLiteral("127.0.0.1"));
     s.PrepareTls();
     ASSERT_TRUE(s.ConnectDatabase());
     QString error;
@@ -635,7 +635,7 @@ TEST_F(Startup, AfterAnUncleanStopTheFileIsCheckedBehindAnAnsweringServer)
             continue;
         }
         ServerStartup s(h);
-        s.SetListenAddress(QHostAddress::LocalHost);
+        s.SetListenAddress(QStringLiteral("127.0.0.1"));
         ASSERT_TRUE(s.ConnectDatabase()) << errors.join(";").toStdString();
         EXPECT_EQ(s.FileCheck() != nullptr, k.uncleanStop);
         EXPECT_TRUE(QFile::exists(marker)) << "the marker lives while the server has the file open";

@@ -59,7 +59,7 @@ TEST(WriteAheadLog, RowsHeldForALaterPartAreGivenUpOnceTheLogPassesItsLimit)
     ASSERT_TRUE(writer) << error.toStdString();
 
     ServerStartup startup(HeadlessServerHooks());
-    startup.SetListenAddress(QHostAddress::LocalHost);
+    startup.SetListenAddress(QStringLiteral("127.0.0.1"));
     ASSERT_TRUE(startup.ConnectDatabase());
     ASSERT_TRUE(startup.StartServer(&error)) << error.toStdString();
 

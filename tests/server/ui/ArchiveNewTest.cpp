@@ -25,7 +25,7 @@ protected:
     {
         // Discovery goes to a loopback socket of the test, never a broadcast.
         ASSERT_TRUE(sink.bind(QHostAddress::LocalHost, 0));
-        TArchiveNew::setDiscoveryTarget(QHostAddress::LocalHost, sink.localPort(), 30);
+        TArchiveNew::setDiscoveryTarget(QStringLiteral("127.0.0.1"), sink.localPort(), 30);
         QDir().mkpath(home.file("Data"));
         wizard = std::make_unique<TArchiveNew>(home.path(), conn);
     }
