@@ -62,11 +62,11 @@ bool WalKeeper::openDatabase()
     // Never made here: a file that is gone stays gone.
     // The connection learns that the file keeps a log, and opens it, when it
     // first reads it: read now, so that it holds the log it was started on
-    // (and can copy it should the path lose it later).
+    // (and can copy it should the path lose it later). The schema's version
+    // is read from the file's header, without parsing the whole schema.
     if (sqlite3_open_v2(m_file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
             == SQLITE_OK
-        && sqlite3_exec(m_db, "PRAGMA journal_mode", nullptr, nullptr, nullptr) == SQLITE_OK
-        && sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        && sqlite3_exec(m_db, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK) {
         m_opened = m_db;
         return true;
     }
