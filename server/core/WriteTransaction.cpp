@@ -7,6 +7,7 @@
 #include "platform/sql/SqlConnection.h"
 
 #include <QMutex>
+#include <utility>
 
 namespace {
 
@@ -50,6 +51,11 @@ WriteTransaction::WriteTransaction(sql::SqlConnection &db, Scope scope) : m_db(d
 
 void WriteTransaction::beginInside(WriteTransaction &outer)
 {
+    if (std::exchange(outer.m_nextWithoutSavepoint, false)) {
+        m_outer = &outer;
+        m_withoutSavepoint = true;
+        return;
+    }
     const sql::SqlResult r = m_db.executeNative(QStringLiteral("SAVEPOINT ") + savepoint);
     if (r.ok)
         m_outer = &outer;
@@ -61,7 +67,11 @@ WriteTransaction::~WriteTransaction()
 {
     if (m_encloses)
         enclosing = m_enclosed;
-    if (m_outer && !m_savepointDone) {
+    if (m_outer && !m_savepointDone && m_withoutSavepoint) {
+        m_db.rollback();
+        m_outer->m_innerRolledBack = true;
+        m_outer->m_endedInside = true;
+    } else if (m_outer && !m_savepointDone) {
         m_db.executeNative(QStringLiteral("ROLLBACK TO ") + savepoint);
         m_db.executeNative(QStringLiteral("RELEASE ") + savepoint);
         m_outer->m_innerRolledBack = true;
@@ -151,7 +161,8 @@ bool WriteTransaction::commit(QString *error)
     if (m_outer) {
         const sql::SqlResult r = m_savepointDone
                                      ? sql::SqlResult::failure(QStringLiteral("The transaction was committed before"))
-                                     : m_db.executeNative(QStringLiteral("RELEASE ") + savepoint);
+                                 : m_withoutSavepoint ? sql::SqlResult()
+                                                      : m_db.executeNative(QStringLiteral("RELEASE ") + savepoint);
         if (!r.ok) {
             if (error)
                 *error = r.error;
@@ -164,6 +175,11 @@ bool WriteTransaction::commit(QString *error)
     if (!ok()) {
         if (error)
             *error = m_beginError;
+        return false;
+    }
+    if (m_endedInside) {
+        if (error)
+            *error = QStringLiteral("The transaction was rolled back by one held inside it");
         return false;
     }
     if (m_transaction->commit(error))

@@ -127,6 +127,13 @@ public:
     // committed, and whether one ended without commit.
     bool innerCommitted() const { return m_innerCommitted; }
     bool innerRolledBack() const { return m_innerRolledBack; }
+    // Of an Enclosing transaction that holds no work yet: the next
+    // transaction begun inside it is no savepoint (SQLite then keeps no copy
+    // of the pages it changes): its commit keeps its work for this one to
+    // commit, and its rollback rolls this one back whole, which then has
+    // ended (endedInside) and can commit nothing. Lapses at that next one.
+    void beginNextWithoutSavepoint(bool without) { m_nextWithoutSavepoint = without; }
+    bool endedInside() const { return m_endedInside; }
 
     // Test hook: asked at every checkpoint with its name; answering true makes
     // that checkpoint throw Failure("Injected failure at <name>"). nullptr
@@ -144,6 +151,9 @@ private:
     WriteTransaction *m_enclosed = nullptr; // the enclosing one before this, when this encloses
     bool m_encloses = false;
     bool m_savepointDone = false;
+    bool m_withoutSavepoint = false; // held inside m_outer with no savepoint of its own
+    bool m_nextWithoutSavepoint = false;
+    bool m_endedInside = false;
     bool m_innerCommitted = false;
     bool m_innerRolledBack = false;
     Kept m_kept;

@@ -52,6 +52,9 @@ std::shared_ptr<SaveBatches> SaveBatches::forConnection(const sql::SqlConnection
     writer->leaveCheckpointsToOwner(true);
     if (!writer->tuneForWriting(WriterCacheKiB, error))
         return nullptr;
+    // The tables as the dialect sees them, read now rather than inside the
+    // first transaction, where every save waiting would wait for it too.
+    writer->catalog();
     std::unique_ptr<sql::SqlConnection> checkpointer = sql::SqlConnection::open(session.fileName(), error);
     if (!checkpointer)
         return nullptr;
@@ -143,11 +146,12 @@ void SaveBatches::lead(std::unique_lock<std::mutex> &lock)
 {
     std::deque<Save *> ran;
     lock.unlock();
-    const QString lost = runTransaction(lock, ran);
+    bool committed = false;
+    const QString lost = runTransaction(lock, ran, &committed);
     const bool due = m_writer->takeDueCheckpoint();
     const bool logIsLong = m_writer->logFrames() >= LongLogFrames;
     lock.lock();
-    if (lost.isEmpty())
+    if (committed)
         ++m_committed;
     answer(ran, lost);
     if (due && logIsLong) {
@@ -172,7 +176,7 @@ void SaveBatches::lead(std::unique_lock<std::mutex> &lock)
     }
 }
 
-QString SaveBatches::runTransaction(std::unique_lock<std::mutex> &lock, std::deque<Save *> &ran)
+QString SaveBatches::runTransaction(std::unique_lock<std::mutex> &lock, std::deque<Save *> &ran, bool *committed)
 {
     WriteTransaction shared(*m_writer, WriteTransaction::Scope::Enclosing);
     // What the transaction before kept (the settings) holds while no other
@@ -190,27 +194,41 @@ QString SaveBatches::runTransaction(std::unique_lock<std::mutex> &lock, std::deq
         lock.unlock();
         return shared.beginError();
     }
-    QString lost = runWaiting(lock, ran);
+    bool ended = false;
+    QString lost = runWaiting(lock, ran, shared, &ended);
     lock.unlock();
+    if (ended)
+        return {}; // nothing to commit: the saves waiting go into the next transaction
     if (lost.isEmpty() && !shared.commit(&lost) && lost.isEmpty())
         lost = QStringLiteral("The saves could not be committed");
     if (lost.isEmpty()) {
+        *committed = true;
         m_kept = shared.takeKept();
         m_keptMark = mark;
     }
     return lost; // the scope's end rolls back what was not committed
 }
 
-QString SaveBatches::runWaiting(std::unique_lock<std::mutex> &lock, std::deque<Save *> &ran)
+QString SaveBatches::runWaiting(std::unique_lock<std::mutex> &lock, std::deque<Save *> &ran, WriteTransaction &shared,
+                                bool *ended)
 {
     while (!m_waiting.empty() && int(ran.size()) < MostSaves) {
         Save *s = m_waiting.front();
         m_waiting.pop_front();
         ran.push_back(s);
         lock.unlock();
+        // While no save has kept work in the transaction, the next one holds
+        // all of it: its rollback may roll the whole transaction back.
+        shared.beginNextWithoutSavepoint(!shared.innerCommitted());
         runOne(*s);
+        shared.beginNextWithoutSavepoint(false);
         const bool stands = m_writer->inTransaction();
         lock.lock();
+        if (!stands && shared.endedInside()) {
+            // The save was refused or failed, and answers so itself.
+            *ended = true;
+            return {};
+        }
         if (!stands)
             return QStringLiteral("The save was not kept: a failure of the database ended the transaction it "
                                   "shared with other saves. Save it again.");

@@ -11,7 +11,11 @@
 //
 // Each save runs in a WriteTransaction of its own inside the shared one (a
 // savepoint): a save that is refused or fails undoes its own work only, and
-// the others of its transaction stay. A save is answered only after the
+// the others of its transaction stay. The first save of a transaction holds
+// all there is in it, and needs no savepoint (whose copies of the pages a
+// save changes were a sixth of a save that comes alone): when it is refused
+// or fails, the whole transaction is rolled back, and the saves waiting
+// behind it go into the next. A save is answered only after the
 // commit that holds it: an acknowledged save is in the database exactly as
 // before. When the shared transaction is lost (the commit fails, or a
 // failure SQLite answers by rolling back the whole transaction), every save
@@ -94,11 +98,14 @@ private:
     // Runs one transaction of the saves waiting, the lock held on entry and exit.
     void lead(std::unique_lock<std::mutex> &lock);
     // Begins the shared transaction, runs the saves waiting in it and commits
-    // it, the lock not held on entry and exit; answers why it was lost.
-    QString runTransaction(std::unique_lock<std::mutex> &lock, std::deque<Save *> &ran);
-    // Takes the saves waiting into the transaction one by one; answers why
-    // the transaction was lost, "" when it still stands.
-    QString runWaiting(std::unique_lock<std::mutex> &lock, std::deque<Save *> &ran);
+    // it, the lock not held on entry and exit; answers why it was lost, and
+    // *committed whether it was committed.
+    QString runTransaction(std::unique_lock<std::mutex> &lock, std::deque<Save *> &ran, bool *committed);
+    // Takes the saves waiting into `shared` one by one; answers why the
+    // transaction was lost, "" when it still stands or when its only save
+    // rolled it back (*ended).
+    QString runWaiting(std::unique_lock<std::mutex> &lock, std::deque<Save *> &ran, WriteTransaction &shared,
+                       bool *ended);
     void runOne(Save &save);
     // Marks `saves` answered (with `lost` when not kept).
     void answer(std::deque<Save *> &saves, const QString &lost);

@@ -176,6 +176,60 @@ TEST_F(WriteTransactionTest, AnEnclosingTransactionHoldsTheOnesBegunInsideIt)
     EXPECT_EQ(count(), 1);
 }
 
+// The first transaction held inside an Enclosing one that holds nothing yet
+// may go without a savepoint: committed, its rows wait for the enclosing
+// commit like a savepoint's (and the ones after it are savepoints again);
+// refused or failed, it rolls the enclosing one back whole, which then has
+// ended and commits nothing.
+TEST_F(WriteTransactionTest, OneHeldWithoutASavepointKeepsItsRowsOrEndsTheEnclosingOne)
+{
+    const auto insert = [&](int id, bool succeed) {
+        QString error;
+        return RunWriteTransaction(
+            *db,
+            [&](WriteTransaction &tx) {
+                tx.exec(QStringLiteral("Insert Into Notes (Kind, Id) Values (1, ?)"), {id});
+                if (!succeed)
+                    WriteTransaction::fail(QStringLiteral("refused"));
+                return true;
+            },
+            &error);
+    };
+    const struct
+    {
+        const char *what;
+        std::vector<bool> inner; // each inner one's outcome, the first without a savepoint
+        bool ended; // the first rolled the enclosing one back
+        int rows; // after the enclosing commit (when it has not ended)
+    } cases[] = {
+        {"committed, then one failed, then one committed", {true, false, true}, false, 2},
+        {"committed alone", {true}, false, 1},
+        {"failed", {false}, true, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db->execute(QStringLiteral("Delete From Notes")).ok);
+        {
+            WriteTransaction outer(*db, WriteTransaction::Scope::Enclosing);
+            ASSERT_TRUE(outer.ok()) << outer.beginError().toStdString();
+            outer.beginNextWithoutSavepoint(true);
+            int id = 0;
+            for (const bool succeed : c.inner) {
+                EXPECT_EQ(insert(++id, succeed), succeed) << id;
+                if (id == 1) { // what the first left
+                    EXPECT_EQ(count(), c.ended ? 0 : 1);
+                }
+            }
+            EXPECT_EQ(outer.endedInside(), c.ended);
+            EXPECT_EQ(db->inTransaction(), !c.ended);
+            QString error;
+            EXPECT_EQ(outer.commit(&error), !c.ended) << error.toStdString();
+        }
+        EXPECT_FALSE(db->inTransaction());
+        EXPECT_EQ(count(), c.rows);
+    }
+}
+
 TEST_F(WriteTransactionTest, NextNumberCountsWithinItsCondition)
 {
     QString error;

@@ -1,8 +1,9 @@
 // Saves that wait together share one transaction on the file's writer: each
 // keeps only its own work, one whose caller has gone is not run, a
 // transaction the engine ends answers every save made in it as not kept, and
-// a turn refused refuses every save waiting for it with the reason, and the
-// log starts over under a steady stream of saves; what a transaction kept
+// a turn refused refuses every save waiting for it with the reason, a first
+// save refused leaves the others to the next transaction, and the log starts
+// over under a steady stream of saves; what a transaction kept
 // serves the next one until another connection commits.
 #include "server/money/SaveBatches.h"
 
@@ -125,6 +126,27 @@ TEST_F(SaveBatchesTest, SavesThatWaitTogetherShareOneCommitAndEachKeepsOnlyItsOw
     // The same object serves every session of the file.
     QString error;
     EXPECT_EQ(SaveBatches::forConnection(*holder, &error), batches);
+}
+
+// The first save of a transaction holds all of it: refused, it rolls the
+// transaction back whole, and the saves waiting behind it share the next,
+// where a save refused after one kept undoes only its own work.
+TEST_F(SaveBatchesTest, AFirstSaveRefusedLeavesTheSavesBehindItToTheNextTransaction)
+{
+    ASSERT_TRUE(holder->beginTransaction());
+    const auto refused = [](WriteTransaction &tx) { tx.fail(QStringLiteral("refused")); };
+    const std::vector<QString> answers = sendWhileHeld({note(1, refused), note(2), note(3, refused), note(4)});
+
+    for (size_t i = 0; i < answers.size(); ++i)
+        EXPECT_EQ(answers[i], QString()) << i; // each refusal is the save's own answer
+    EXPECT_EQ(notes(), QList<int>({2, 4}));
+    EXPECT_EQ(batches->committed(), 1);
+    EXPECT_FALSE(session->inTransaction());
+    // A save alone after them, refused, keeps nothing and commits nothing.
+    EXPECT_EQ(batches->run(note(5, refused), {}), QString());
+    EXPECT_EQ(batches->committed(), 1);
+    EXPECT_EQ(batches->run(note(6), {}), QString());
+    EXPECT_EQ(notes(), QList<int>({2, 4, 6}));
 }
 
 TEST_F(SaveBatchesTest, WhatATransactionKeptServesTheNextUntilAnotherConnectionCommits)
