@@ -123,13 +123,18 @@ std::optional<QJsonObject> Answered(WriteTransaction &tx, const SaveRequestKey &
 
 void Record(WriteTransaction &tx, const SaveRequestKey &key, const QJsonObject &answer)
 {
+    Record(tx, key, compact(answer));
+}
+
+void Record(WriteTransaction &tx, const SaveRequestKey &key, const QByteArray &answerText)
+{
     const sql::SqlConnection::TrustedScope trusted(tx.connection());
     const qint64 at = now();
     tx.exec(QStringLiteral("Delete From Save_Requests Where Saved_at < ?"), {at - qint64(KeepDays) * 86400});
-    tx.exec(QStringLiteral("Insert Into Save_Requests (Request_id, Method, User_id, Body_hash, Answer, Saved_at) "
-                           "Values (?, ?, ?, ?, ?, ?)"),
-            {key.requestId, key.method, key.userId, QString::fromLatin1(key.bodyHash),
-             QString::fromUtf8(compact(answer)), at});
+    tx.exec(
+        QStringLiteral("Insert Into Save_Requests (Request_id, Method, User_id, Body_hash, Answer, Saved_at) "
+                       "Values (?, ?, ?, ?, ?, ?)"),
+        {key.requestId, key.method, key.userId, QString::fromLatin1(key.bodyHash), QString::fromUtf8(answerText), at});
 }
 
 QString ReusedText(const QString &requestId)

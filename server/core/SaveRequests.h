@@ -73,6 +73,8 @@ std::optional<QJsonObject> Answered(WriteTransaction &tx, const SaveRequestKey &
 // WriteTransaction::Failure when the record cannot be written (the save is
 // then rolled back with it).
 void Record(WriteTransaction &tx, const SaveRequestKey &key, const QJsonObject &answer);
+// The same with the answer's JSON text (compact, UTF-8), as it is kept.
+void Record(WriteTransaction &tx, const SaveRequestKey &key, const QByteArray &answerText);
 
 // The refusal text of an id used for another request or by another user.
 QString ReusedText(const QString &requestId);

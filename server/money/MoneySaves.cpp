@@ -138,7 +138,7 @@ Answer MoneySaves::runOn(sql::SqlConnection &db, Body &&body)
                 }
                 body(tx, answer);
                 if (m_request)
-                    SaveRequests::Record(tx, *m_request, toJson(answer));
+                    SaveRequests::Record(tx, *m_request, toJsonText(answer));
                 return true;
             },
             &error);
