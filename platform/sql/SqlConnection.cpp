@@ -600,13 +600,19 @@ bool SqlConnection::addFunction(const QString &name, int args, Function function
 void SqlConnection::setTranslator(std::shared_ptr<const SqlTranslator> translator)
 {
     m_translator = std::move(translator);
+    clearTranslations();
+}
+
+void SqlConnection::clearTranslations()
+{
     m_cache.clear();
+    m_direct.clear();
 }
 
 void SqlConnection::schemaChanged()
 {
     dropStatements();
-    m_cache.clear();
+    clearTranslations();
     m_catalogLoaded = false;
 }
 
@@ -715,7 +721,7 @@ const SqlTranslation &SqlConnection::translation(const QString &tsql)
         return m_uncachedTranslation;
     }
     if (m_cache.size() >= TranslationCacheLimit)
-        m_cache.clear();
+        clearTranslations();
     return m_cache.insert(tsql, m_translator->translate(tsql, catalog())).value();
 }
 
@@ -823,13 +829,35 @@ SqlResult SqlConnection::execute(const QString &tsql, const QVariantList &params
         return fail(SQLITE_MISUSE, QStringLiteral("The connection is closed"));
     if (QString why; !chargeClientText(tsql, &why))
         return fail(SQLITE_NOMEM, why);
+    if (const auto direct = m_direct.constFind(tsql); direct != m_direct.constEnd()) {
+        const DirectText run = direct.value(); // the table may change while it runs
+        return runStatement(run.sql, params, run.hints);
+    }
     return executeText(tsql, params);
+}
+
+void SqlConnection::rememberDirect(const QString &tsql)
+{
+    if (tsql.size() > OneStatementMaxLength || m_direct.contains(tsql))
+        return;
+    const auto it = m_cache.constFind(tsql);
+    if (it == m_cache.constEnd())
+        return;
+    const SqlTranslation &t = it.value();
+    if (t.kind != SqlTranslation::Kind::Statements || t.statements.size() != 1 || t.changesSchema || !t.error.isEmpty())
+        return;
+    if (m_direct.size() >= OneStatementLimit)
+        m_direct.clear();
+    m_direct.insert(tsql, DirectText{t.statements.first(), t.columnTypes});
 }
 
 SqlResult SqlConnection::executeText(const QString &tsql, const QVariantList &params)
 {
-    if (isOneStatement(tsql))
-        return executeOne(tsql, params);
+    if (isOneStatement(tsql)) {
+        SqlResult result = executeOne(tsql, params);
+        rememberDirect(tsql);
+        return result;
+    }
     const QStringList parts = splitBatch(tsql);
     if (parts.size() > 1) {
         if (!params.isEmpty())
@@ -855,8 +883,15 @@ SqlResult SqlConnection::execute(const QString &tsql, const QVariantList &params
         return fail(SQLITE_MISUSE, QStringLiteral("The connection is closed"));
     if (QString why; !chargeClientText(tsql, &why))
         return fail(SQLITE_NOMEM, why);
-    if (isOneStatement(tsql))
-        return executeOne(tsql, params, SqlRowsOut{&rows, rest});
+    if (const auto direct = m_direct.constFind(tsql); direct != m_direct.constEnd()) {
+        const DirectText run = direct.value();
+        return runStatement(run.sql, params, run.hints, SqlRowsOut{&rows, rest});
+    }
+    if (isOneStatement(tsql)) {
+        SqlResult result = executeOne(tsql, params, SqlRowsOut{&rows, rest});
+        rememberDirect(tsql);
+        return result;
+    }
     const QStringList parts = splitBatch(tsql);
     if (parts.size() != 1)
         return executeText(tsql, params);

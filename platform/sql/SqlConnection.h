@@ -341,6 +341,12 @@ private:
     SqlResult executeOne(const QString &statement, const QVariantList &params, SqlRowsOut rows = {});
     // execute() once the text is counted.
     SqlResult executeText(const QString &tsql, const QVariantList &params);
+    // Notes a text run as one statement whose translation is one SQLite
+    // statement that changes no schema: run straight from m_direct from
+    // then on.
+    void rememberDirect(const QString &tsql);
+    // Empties the translations' caches (m_cache and m_direct).
+    void clearTranslations();
     // Counts a client's text against its call's memory (CallMemory) before
     // it is split, translated and prepared; false and *why when refused.
     bool chargeClientText(const QString &tsql, QString *why);
@@ -443,6 +449,16 @@ private:
     QHash<QString, SqlTranslation> m_cache;
     SqlTranslation m_uncachedTranslation; // the last of a text too long to keep
     QSet<QString> m_oneStatement; // texts isOneStatement found to be one statement
+    // The texts of one statement translated to one SQLite statement (with the
+    // types of its expression columns) that changes no schema, by their
+    // text: one look-up runs them, rather than the batch split's, the
+    // translation's and its copy. Emptied with m_cache.
+    struct DirectText
+    {
+        QString sql;
+        QVector<QString> hints;
+    };
+    QHash<QString, DirectText> m_direct;
     struct CachedStatement
     {
         sqlite3_stmt *stmt = nullptr;

@@ -149,9 +149,15 @@ QDateTime parseDateTime(QStringView text)
 
 bool bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
 {
+    // The kinds the server's own statements bind most, read in place.
+    const QMetaType type = v.metaType();
+    if (type == QMetaType::fromType<int>() && !v.isNull())
+        return sqlite3_bind_int64(stmt, index, *static_cast<const int *>(v.constData())) == SQLITE_OK;
+    if (type == QMetaType::fromType<qlonglong>() && !v.isNull())
+        return sqlite3_bind_int64(stmt, index, *static_cast<const qlonglong *>(v.constData())) == SQLITE_OK;
     if (!v.isValid() || v.isNull())
         return sqlite3_bind_null(stmt, index) == SQLITE_OK;
-    if (v.metaType() == QMetaType::fromType<Currency>()) {
+    if (type == QMetaType::fromType<Currency>()) {
         const Currency c = v.value<Currency>();
         if (c.fraction() == 0)
             return sqlite3_bind_int64(stmt, index, c.units()) == SQLITE_OK;
