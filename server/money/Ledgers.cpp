@@ -46,6 +46,46 @@ Currency sumColumn(const sql::SqlResult &r, int column = 0)
     return total;
 }
 
+// The statements of a posting to one of the two ledgers, made once: the
+// patient's ledger has its patient's marker first in selects and inserts,
+// after the four new values in updates; the cash box has none.
+struct LedgerTexts
+{
+    QString months; // every month of the ledger
+    QString remove; // the month
+    QString update; // the month's movements and end
+    QString insert; // a month
+    QString carry; // a later month's start and end
+};
+
+LedgerTexts ledgerTexts(bool cash)
+{
+    const QString table = cash ? QStringLiteral("Cash_ledger") : QStringLiteral("Cust_ledger");
+    const QString owner = cash ? QStringLiteral("(1=1)") : QStringLiteral("(Cust_id = ?)");
+    const QString month = QStringLiteral(" And (Year_id = ?) And (Month_id = ?)");
+    LedgerTexts t;
+    t.months = "Select Year_id, Month_id, Start_debits, Start_credits, Trans_debits, Trans_credits, End_debits, "
+               "End_credits From "
+               + table + " Where " + owner;
+    t.remove = "Delete From " + table + " Where " + owner + month;
+    t.update = "Update " + table + " Set Trans_debits = ?, Trans_credits = ?, End_debits = ?, End_credits = ? Where "
+               + owner + month;
+    t.insert = "Insert Into " + table + " (" + (cash ? QString() : QStringLiteral("Cust_id, "))
+               + "Year_id, Month_id, Start_debits, Start_credits, Trans_debits, Trans_credits, End_debits, "
+                 "End_credits) Values ("
+               + (cash ? QString() : QStringLiteral("?, ")) + "?, ?, ?, ?, ?, ?, ?, ?)";
+    t.carry = "Update " + table + " Set Start_debits = ?, Start_credits = ?, End_debits = ?, End_credits = ? Where "
+              + owner + month;
+    return t;
+}
+
+const LedgerTexts &textsOf(bool cash)
+{
+    static const LedgerTexts cashTexts = ledgerTexts(true);
+    static const LedgerTexts custTexts = ledgerTexts(false);
+    return cash ? cashTexts : custTexts;
+}
+
 } // namespace
 
 std::pair<Currency, Currency> Ledgers::NetBalance(Currency debits, Currency credits)
@@ -114,8 +154,7 @@ Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Curre
 {
     const auto [year, month] = LedgerMonth(intDate);
     const qint64 order = MonthOrder(year, month);
-    const QString table = cash ? QStringLiteral("Cash_ledger") : QStringLiteral("Cust_ledger");
-    const QString owner = cash ? QStringLiteral("(1=1)") : QStringLiteral("(Cust_id = ?)");
+    const LedgerTexts &texts = textsOf(cash);
     // The patient marker stands first in selects and inserts, after the four
     // new values in updates.
     const auto run = [&](const QString &tsql, QVariantList params, int ownerAt = 0) {
@@ -129,11 +168,7 @@ Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Curre
 
     // Months of both calendars stand in the order of their first days, so
     // the rows are read whole and ordered here.
-    const QVector<MonthRow> months =
-        readMonths("Select Year_id, Month_id, Start_debits, Start_credits, Trans_debits, Trans_credits, End_debits, "
-                   "End_credits From "
-                       + table + " Where " + owner,
-                   cash ? QVariantList() : QVariantList{custId});
+    const QVector<MonthRow> months = readMonths(texts.months, cash ? QVariantList() : QVariantList{custId});
     const MonthRow *current = nullptr;
     const MonthRow *before = nullptr;
     for (const MonthRow &m : months) {
@@ -162,18 +197,11 @@ Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Curre
     // as the rebuild writes none.
     if (!finance::LedgerMonthHeld(transD, transC)) {
         if (current)
-            run("Delete From " + table + " Where " + owner + " And (Year_id = ?) And (Month_id = ?)", {year, month});
+            run(texts.remove, {year, month});
     } else if (current) {
-        run("Update " + table + " Set Trans_debits = ?, Trans_credits = ?, End_debits = ?, End_credits = ? Where "
-                + owner + " And (Year_id = ?) And (Month_id = ?)",
-            {bound(transD), bound(transC), bound(endD), bound(endC), year, month}, 4);
+        run(texts.update, {bound(transD), bound(transC), bound(endD), bound(endC), year, month}, 4);
     } else {
-        const QString ownerColumn = cash ? QString() : QStringLiteral("Cust_id, ");
-        const QString ownerMarker = cash ? QString() : QStringLiteral("?, ");
-        run("Insert Into " + table + " (" + ownerColumn
-                + "Year_id, Month_id, Start_debits, Start_credits, Trans_debits, Trans_credits, End_debits, "
-                  "End_credits) Values ("
-                + ownerMarker + "?, ?, ?, ?, ?, ?, ?, ?)",
+        run(texts.insert,
             {year, month, bound(startD), bound(startC), bound(transD), bound(transC), bound(endD), bound(endC)});
     }
 
@@ -182,9 +210,7 @@ Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Curre
             continue;
         const auto [sD, sC] = NetBalance(checkedSum(m.startD, debits), checkedSum(m.startC, credits));
         const auto [eD, eC] = NetBalance(checkedSum(m.endD, debits), checkedSum(m.endC, credits));
-        run("Update " + table + " Set Start_debits = ?, Start_credits = ?, End_debits = ?, End_credits = ? Where "
-                + owner + " And (Year_id = ?) And (Month_id = ?)",
-            {bound(sD), bound(sC), bound(eD), bound(eC), m.year, m.month}, 4);
+        run(texts.carry, {bound(sD), bound(sC), bound(eD), bound(eC), m.year, m.month}, 4);
     }
     return Outcome::Posted;
 }
