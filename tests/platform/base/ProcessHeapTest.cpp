@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
@@ -56,14 +57,27 @@ TEST(ProcessHeap, ABufferFromTheFixedSizeUpIsMappedApartWhateverWasFreedBefore)
 {
     if (skipped())
         GTEST_SKIP() << "the sanitizers' allocator";
-    ProcessHeap::Configure();
-    // Freeing a mapped 8 MiB buffer would raise the library's own threshold to 8 MiB.
-    std::free(filled(8 * 1024 * 1024));
-    const size_t mappedBefore = mallinfo2().hblkhd;
-    void *p = filled(ProcessHeap::MappedFromBytes);
-    EXPECT_GE(mallinfo2().hblkhd, mappedBefore + ProcessHeap::MappedFromBytes);
-    std::free(p);
-    EXPECT_EQ(mallinfo2().hblkhd, mappedBefore) << "unmapped as it is freed";
+    // A large free chunk that earlier tests of this program left in the arena
+    // would serve the buffer without a mapping, so the check runs in a process
+    // of its own: the "threadsafe" style starts this test alone again.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ProcessHeap::Configure();
+            // Freeing a mapped 8 MiB buffer would raise the library's own threshold to 8 MiB.
+            std::free(filled(8 * 1024 * 1024));
+            const size_t mappedBefore = mallinfo2().hblkhd;
+            void *p = filled(ProcessHeap::MappedFromBytes);
+            const bool mapped = mallinfo2().hblkhd >= mappedBefore + ProcessHeap::MappedFromBytes;
+            std::free(p);
+            const bool unmapped = mallinfo2().hblkhd == mappedBefore;
+            if (!mapped)
+                std::fputs("the buffer came from the arena, not a mapping\n", stderr);
+            if (!unmapped)
+                std::fputs("the mapping was kept after the buffer was freed\n", stderr);
+            std::_Exit(mapped && unmapped ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ProcessHeap, TheFreePagesOfAThreadsArenaGoBackOnceAsked)
