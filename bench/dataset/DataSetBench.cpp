@@ -198,8 +198,8 @@ int main()
     }
     const double timeRatio = dataSet.bestTime / vector.bestTime;
     const double memoryRatio = dataSet.bytesPerRow / vector.bytesPerRow;
-    std::printf("time ratio   %.2f (target at most 1.5), processor time ratio %.2f\n",
-                timeRatio, dataSet.bestCpu / vector.bestCpu);
+    std::printf("time ratio   %.2f (target at most 1.5), processor time ratio %.2f\n", timeRatio,
+                dataSet.bestCpu / vector.bestCpu);
     std::printf("memory ratio %.2f (target at most 2)\n", memoryRatio);
     return timeRatio <= 1.5 && memoryRatio <= 2 ? 0 : 1;
 }

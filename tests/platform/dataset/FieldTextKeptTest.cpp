@@ -49,7 +49,8 @@ struct TwoRecords
             d.FieldByName(QStringLiteral("Label"))
                 .SetAsString(d.FieldByName(QStringLiteral("Name")).AsString() + u'#'
                              + d.FieldByName(QStringLiteral("No")).AsString());
-            d.FieldByName(QStringLiteral("Twice")).SetAsCurrency(d.FieldByName(QStringLiteral("Total")).AsCurrency() * 2);
+            d.FieldByName(QStringLiteral("Twice"))
+                .SetAsCurrency(d.FieldByName(QStringLiteral("Total")).AsCurrency() * 2);
         };
         ds.CreateDataSet();
         // The first record has a value in every field; the second leaves

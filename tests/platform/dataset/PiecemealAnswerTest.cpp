@@ -105,9 +105,8 @@ private:
                 break;
             ++m_requests;
             const qint64 id = qint64(QJsonDocument::fromJson(request).object().value("id").toDouble());
-            const QByteArray frame =
-                remote::frameMessage("{\"id\":" + QByteArray::number(id) + ",\"ok\":true,\"packet\":" + a.packetText
-                                     + "}");
+            const QByteArray frame = remote::frameMessage("{\"id\":" + QByteArray::number(id)
+                                                          + ",\"ok\":true,\"packet\":" + a.packetText + "}");
             qsizetype from = 0;
             for (qsizetype cut : a.cuts) {
                 cut = std::min(cut, frame.size());
@@ -156,12 +155,14 @@ remote::DataPacket cellTable()
 {
     using remote::FieldKind;
     remote::DataPacket p;
-    p.columns = {column("ID", "INT", FieldKind::Integer),        column("Name", "VARCHAR", FieldKind::Text),
-                 column("Big", "BIGINT", FieldKind::Integer),    column("Amount", "MONEY", FieldKind::Currency),
-                 column("Paid", "BIT", FieldKind::Boolean),      column("Rate", "FLOAT", FieldKind::Float),
+    p.columns = {column("ID", "INT", FieldKind::Integer),       column("Name", "VARCHAR", FieldKind::Text),
+                 column("Big", "BIGINT", FieldKind::Integer),   column("Amount", "MONEY", FieldKind::Currency),
+                 column("Paid", "BIT", FieldKind::Boolean),     column("Rate", "FLOAT", FieldKind::Float),
                  column("At", "DATETIME", FieldKind::DateTime), column("Memo", "TEXT", FieldKind::Text)};
     const QVariant null;
-    const auto money = [](const char *text) { return QVariant::fromValue(*Currency::parse(QString::fromLatin1(text))); };
+    const auto money = [](const char *text) {
+        return QVariant::fromValue(*Currency::parse(QString::fromLatin1(text)));
+    };
     const QDateTime noon(QDate(2024, 3, 3), QTime(12, 0));
     p.rows = {
         {1, QString(""), qlonglong(0), money("0.0000"), false, 0.0, noon, QString("")},
