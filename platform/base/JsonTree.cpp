@@ -1,5 +1,6 @@
 #include "platform/base/JsonTree.h"
 
+#include "platform/base/HexDigit.h"
 #include "platform/base/JsonWriter.h"
 
 #include <algorithm>
@@ -16,17 +17,6 @@ bool isBlank(char c)
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The length of the well-formed UTF-8 sequence at p (the lead byte at or
@@ -252,7 +242,7 @@ private:
             if (m_text.size() - m_at < 5)
                 return wrong("\\u takes four hexadecimal digits");
             for (int i = 1; i <= 4; ++i)
-                if (hexValue(m_text[m_at + i]) < 0)
+                if (hexDigitValue(m_text[m_at + i]) < 0)
                     return wrong("\\u takes four hexadecimal digits");
             m_at += 5;
             return true;
@@ -381,7 +371,7 @@ QString JsonTree::text(int node) const
         case 'u': {
             char16_t u = 0;
             for (int k = 1; k <= 4; ++k)
-                u = char16_t(u * 16 + hexValue(raw[i + k]));
+                u = char16_t(u * 16 + hexDigitValue(raw[i + k]));
             out.append(QChar(u)); // a pair's halves come one after the other
             i += 4;
             break;

@@ -3,6 +3,7 @@
 
 #include "VelLetters.h"
 #include "platform/base/CodePage1256.h"
+#include "platform/base/HexDigit.h"
 
 namespace {
 
@@ -10,17 +11,6 @@ bool keptInUrl(unsigned char b)
 {
     return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9')
            || QByteArrayView("!$'()*-.@_").contains(char(b));
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -58,8 +48,8 @@ TextResult UrlDecodeAnsi(QByteArrayView url)
             bytes += ' ';
         } else if (c == '%') {
             const bool complete = i + 2 < url.size();
-            const int high = complete ? hexValue(url[i + 1]) : -1;
-            const int low = complete ? hexValue(url[i + 2]) : -1;
+            const int high = complete ? hexDigitValue(url[i + 1]) : -1;
+            const int low = complete ? hexDigitValue(url[i + 2]) : -1;
             if (high < 0 || low < 0)
                 return TextResult::failure(
                     QStringLiteral("URL decoding: \"%\" at position %1 is not followed by two hex digits.").arg(i + 1));

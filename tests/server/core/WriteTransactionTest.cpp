@@ -36,6 +36,22 @@ protected:
         return int(db->execute(QStringLiteral("Select Count(*) From Notes")).rows.value(0).value(0).toLongLong());
     }
 
+    // A transaction of its own inserting note `id`, refused by its body
+    // unless `succeed`; whether it committed.
+    bool insert(int id, bool succeed)
+    {
+        QString error;
+        return RunWriteTransaction(
+            *db,
+            [&](WriteTransaction &tx) {
+                tx.exec(QStringLiteral("Insert Into Notes (Kind, Id) Values (1, ?)"), {id});
+                if (!succeed)
+                    WriteTransaction::fail(QStringLiteral("refused"));
+                return true;
+            },
+            &error);
+    }
+
     testsupport::TempHome home;
     std::unique_ptr<sql::SqlConnection> db;
 };
@@ -124,18 +140,6 @@ TEST_F(WriteTransactionTest, DoesNotNestInsideAnOpenTransaction)
 // tells which happened.
 TEST_F(WriteTransactionTest, AnEnclosingTransactionHoldsTheOnesBegunInsideIt)
 {
-    const auto insert = [&](int id, bool succeed) {
-        QString error;
-        return RunWriteTransaction(
-            *db,
-            [&](WriteTransaction &tx) {
-                tx.exec(QStringLiteral("Insert Into Notes (Kind, Id) Values (1, ?)"), {id});
-                if (!succeed)
-                    WriteTransaction::fail(QStringLiteral("refused"));
-                return true;
-            },
-            &error);
-    };
     const struct
     {
         const char *what;
@@ -183,18 +187,6 @@ TEST_F(WriteTransactionTest, AnEnclosingTransactionHoldsTheOnesBegunInsideIt)
 // ended and commits nothing.
 TEST_F(WriteTransactionTest, OneHeldWithoutASavepointKeepsItsRowsOrEndsTheEnclosingOne)
 {
-    const auto insert = [&](int id, bool succeed) {
-        QString error;
-        return RunWriteTransaction(
-            *db,
-            [&](WriteTransaction &tx) {
-                tx.exec(QStringLiteral("Insert Into Notes (Kind, Id) Values (1, ?)"), {id});
-                if (!succeed)
-                    WriteTransaction::fail(QStringLiteral("refused"));
-                return true;
-            },
-            &error);
-    };
     const struct
     {
         const char *what;
