@@ -1,23 +1,18 @@
 #include "RemoteConnection.h"
 
+#include "ClientWire.h"
 #include "FrameReader.h"
 #include "PacketReader.h"
 #include "RemoteServer.h"
 #include "TlsIdentity.h"
+#include "TlsStream.h"
 
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslSocket>
 #include <QtEndian>
 #include <algorithm>
-#include <cerrno>
-#include <limits>
-#include <poll.h>
-#include <sys/socket.h>
 
 namespace remote {
 
@@ -66,75 +61,34 @@ bool trusted(TrustState &state, QString *error)
 
 // Connects, and unless the settings say plain does the TLS handshake and
 // checks the server's certificate before anything is written.
-bool connectSocket(QSslSocket &socket, const Endpoint &e, int timeoutMs, TrustState &state, QString *error)
+bool connectWire(ClientWire &wire, const Endpoint &e, int timeoutMs, TrustState &state, QString *error)
 {
-    if (socket.state() == QAbstractSocket::ConnectedState)
+    if (wire.isOpen())
         return true;
-    socket.abort();
-    if (!e.sourceAddress.isEmpty() && !socket.bind(QHostAddress(e.sourceAddress), 0))
-        return fail(error, QStringLiteral("Cannot connect from %1: %2").arg(e.sourceAddress, socket.errorString()));
-    if (state.trust.plain) {
-        socket.connectToHost(e.host, quint16(e.port));
-        if (!socket.waitForConnected(timeoutMs))
-            return fail(
-                error, QStringLiteral("Cannot connect to %1:%2: %3").arg(e.host).arg(e.port).arg(socket.errorString()));
-        socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    std::shared_ptr<const TlsClientContext> context;
+    if (!state.trust.plain && !(context = TlsClientContext::make(state.trust.caFile.trimmed(), error)))
+        return false;
+    const QDeadlineTimer deadline(timeoutMs);
+    if (!wire.connect(e.host, e.port, e.sourceAddress, deadline, error))
+        return false;
+    if (state.trust.plain)
         return true;
-    }
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    config.setProtocol(QSsl::TlsV1_2OrLater);
-    const QString authority = state.trust.caFile.trimmed();
-    if (!authority.isEmpty()) {
-        const QList<QSslCertificate> authorities = QSslCertificate::fromPath(authority, QSsl::Pem);
-        if (authorities.isEmpty())
-            return fail(error, QStringLiteral("No certificate could be read from %1").arg(authority));
-        config.setCaCertificates(authorities);
-        config.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    } else {
-        // Checked against the fingerprint trusted once the handshake is done.
-        config.setPeerVerifyMode(QSslSocket::VerifyNone);
-    }
-    socket.setSslConfiguration(config);
     state.changed = false;
-    socket.connectToHostEncrypted(e.host, quint16(e.port));
-    const bool encrypted = socket.waitForEncrypted(timeoutMs);
-    const QSslCertificate shown = socket.peerCertificate();
-    state.seen = shown.isNull() ? QString() : fingerprintText(shown.digest(QCryptographicHash::Sha256));
-    if (!encrypted) {
-        QString why = socket.errorString();
-        for (const QSslError &sslError : socket.sslHandshakeErrors())
-            why += QStringLiteral("; ") + sslError.errorString();
-        socket.abort();
+    QString why;
+    bool secured = wire.secure(context, e.host, deadline, &state.seen, &why);
+    if (secured && context->checksAuthority()) {
+        why = wire.verifyError();
+        secured = why.isEmpty();
+    }
+    if (!secured) {
+        wire.close();
+        if (why.isEmpty())
+            why = QStringLiteral("The handshake failed");
         return fail(error, QStringLiteral("Cannot connect securely to %1:%2: %3").arg(e.host).arg(e.port).arg(why));
     }
-    if (authority.isEmpty() && !trusted(state, error)) {
-        socket.abort();
+    if (!context->checksAuthority() && !trusted(state, error)) {
+        wire.close();
         return false;
-    }
-    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    return true;
-}
-
-// Lets the socket notice, without waiting, that the server closed it while
-// it was idle (the server ends idle connections of clients that have not
-// logged in, and kept-alive HTTP connections).
-void noticeClose(QSslSocket &socket)
-{
-    if (socket.state() == QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0)
-        socket.waitForReadyRead(0);
-}
-
-// Waits for more bytes; false when the deadline passes or the peer goes.
-bool waitForMore(QSslSocket &socket, const QDeadlineTimer &deadline, QString *error)
-{
-    if (socket.bytesAvailable() > 0)
-        return true;
-    if (socket.state() != QAbstractSocket::ConnectedState)
-        return fail(error, QStringLiteral("The server closed the connection"));
-    if (!socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
-        return fail(error, socket.state() == QAbstractSocket::ConnectedState
-                               ? QStringLiteral("The server did not answer in time")
-                               : QStringLiteral("The server closed the connection"));
     }
     return true;
 }
@@ -213,34 +167,10 @@ public:
     bool answered = false; // the last exchange read the server's answer (an error status too)
     int timeoutMs;
     TrustState &trust;
-    QSslSocket socket;
+    ClientWire wire;
 };
 
 namespace {
-
-// Milliseconds poll waits for the deadline: at least 1, -1 for none.
-int remainingMs(const QDeadlineTimer &deadline)
-{
-    if (deadline.isForever())
-        return -1;
-    return int(std::clamp<qint64>(deadline.remainingTime(), 1, std::numeric_limits<int>::max()));
-}
-
-// Waits until `fd` is ready for `events`; false and *error when the
-// deadline passes first or the wait fails.
-bool waitFor(int fd, short events, const QDeadlineTimer &deadline, QString *error)
-{
-    for (;;) {
-        pollfd p{fd, events, 0};
-        const int ready = ::poll(&p, 1, remainingMs(deadline));
-        if (ready > 0)
-            return true;
-        if (ready == 0)
-            return fail(error, QStringLiteral("The server did not answer in time"));
-        if (errno != EINTR)
-            return fail(error, QStringLiteral("The server closed the connection"));
-    }
-}
 
 class TcpChannel : public RemoteConnection::Channel
 {
@@ -250,28 +180,31 @@ public:
     bool open(QString *error) override
     {
         reader = FrameReader();
-        return connectSocket(socket, endpoint, timeoutMs, trust, error);
+        return connectWire(wire, endpoint, timeoutMs, trust, error);
     }
-    bool isOpen() const override { return socket.state() == QAbstractSocket::ConnectedState; }
+    bool isOpen() const override { return wire.isOpen(); }
 
     bool exchange(const QByteArray &request, QByteArrayView *answer, QString *error) override
     {
         answered = false;
-        noticeClose(socket);
-        const QDeadlineTimer deadline(timeoutMs);
-        if (socket.bytesAvailable() == 0) {
+        noticeClose();
+        if (reader.buffered() == 0) {
             // Closed while idle: a new connection, and with it a new session
             // that no user is bound to.
-            if (!isOpen()) {
+            if (!wire.isOpen()) {
                 reader = FrameReader();
-                if (!connectSocket(socket, endpoint, timeoutMs, trust, error))
+                if (!connectWire(wire, endpoint, timeoutMs, trust, error))
                     return false;
             }
-            if (!send(request, deadline, error)) {
-                socket.abort();
-                return false;
-            }
         } // else the server said something first (it refused the connection): read that
+        const QDeadlineTimer deadline(timeoutMs);
+        if (reader.buffered() == 0) {
+            char head[FrameHeadBytes];
+            qToBigEndian<quint32>(quint32(request.size()), head);
+            // Should the write fail, the server may have said why before it
+            // closed the connection (it refused it): that is read all the same.
+            wire.write({QByteArrayView(head, sizeof head), request}, deadline, nullptr);
+        }
 
         for (;;) {
             switch (reader.next(answer)) {
@@ -279,13 +212,13 @@ public:
                 answered = true;
                 return true;
             case FrameReader::Status::Broken:
-                socket.abort();
+                wire.close();
                 return fail(error, QStringLiteral("The server sent a malformed message"));
             case FrameReader::Status::NeedMore:
                 break;
             }
             if (!receive(deadline, error)) {
-                socket.abort();
+                wire.close();
                 return false;
             }
         }
@@ -300,101 +233,53 @@ private:
     // What a read asks for while the length of the answer is not known.
     static constexpr qsizetype ReadBytes = 64 * 1024;
 
-    bool plain() const { return trust.trust.plain; }
-
-    // A plain connection writes the request itself; TLS writes it as it
-    // waits for the answer.
-    bool send(const QByteArray &request, const QDeadlineTimer &deadline, QString *error)
+    // Notices, without waiting, that the server closed the connection while
+    // it was idle (it ends idle connections of clients that have not logged
+    // in), or that it said something first.
+    void noticeClose()
     {
-        if (!plain()) {
-            socket.write(frameMessage(request));
-            return true;
-        }
-        char head[FrameHeadBytes];
-        qToBigEndian<quint32>(quint32(request.size()), head);
-        iovec parts[2] = {{head, sizeof head}, {const_cast<char *>(request.constData()), size_t(request.size())}};
-        msghdr message{};
-        message.msg_iov = parts;
-        message.msg_iovlen = 2;
-        const int fd = int(socket.socketDescriptor());
-        for (;;) {
-            const ssize_t sent = ::sendmsg(fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (sent < 0) {
-                if (errno == EINTR)
-                    continue;
-                if (errno != EAGAIN && errno != EWOULDBLOCK)
-                    return fail(error, QStringLiteral("The server closed the connection"));
-                if (!waitFor(fd, POLLOUT, deadline, error))
-                    return false;
-                continue;
-            }
-            // Past what went: a part sent whole is dropped, one sent in part begins later.
-            size_t left = size_t(sent);
-            while (message.msg_iovlen > 0 && left >= message.msg_iov->iov_len) {
-                left -= message.msg_iov->iov_len;
-                ++message.msg_iov;
-                --message.msg_iovlen;
-            }
-            if (message.msg_iovlen == 0)
-                return true;
-            message.msg_iov->iov_base = static_cast<char *>(message.msg_iov->iov_base) + left;
-            message.msg_iov->iov_len -= left;
-        }
+        if (!wire.isOpen() || reader.buffered() > 0)
+            return;
+        const qint64 got = wire.readNow(reader.room(ReadBytes), ReadBytes);
+        reader.added(got);
+        if (got < 0)
+            wire.close();
     }
 
-    // Reads more of the answer. What the socket holds is taken first; a
-    // plain connection then reads from the system straight into the
-    // frame's room (the answer is copied once), TLS through the socket,
-    // which decrypts.
+    // Reads more of the answer, straight into the frame's room: from the
+    // system on a plain connection, decrypted there over TLS (the answer is
+    // copied once). Once its length is known, the rest of it is asked for.
     bool receive(const QDeadlineTimer &deadline, QString *error)
     {
-        if (socket.bytesAvailable() > 0 || !plain()) {
-            if (!waitForMore(socket, deadline, error))
-                return false;
-            return reader.appendFrom(socket) >= 0 || fail(error, QStringLiteral("The server closed the connection"));
-        }
-        const int fd = int(socket.socketDescriptor());
         const qint64 length = reader.nextLength();
         const qsizetype want =
             length < 0 ? ReadBytes : std::max<qsizetype>(1, qsizetype(length) + FrameHeadBytes - reader.buffered());
-        for (;;) {
-            char *at = reader.room(want);
-            const ssize_t got = ::recv(fd, at, size_t(want), MSG_DONTWAIT);
-            reader.added(got);
-            if (got > 0)
-                return true;
-            if (got == 0)
-                return fail(error, QStringLiteral("The server closed the connection"));
-            if (errno == EINTR)
-                continue;
-            if (errno != EAGAIN && errno != EWOULDBLOCK)
-                return fail(error, QStringLiteral("The server closed the connection"));
-            if (!waitFor(fd, POLLIN, deadline, error))
-                return false;
-        }
+        const qint64 got = wire.read(reader.room(want), want, deadline, error);
+        reader.added(got);
+        return got > 0;
     }
 
     FrameReader reader;
 };
 
-// A minimal HTTP/1.1 client over one kept-alive socket: enough for POSTing
-// requests to the server and reading its answers.
+// A minimal HTTP/1.1 client over one kept-alive connection: enough for
+// POSTing requests to the server and reading its answers.
 class HttpChannel : public RemoteConnection::Channel
 {
 public:
     using Channel::Channel;
 
-    bool open(QString *error) override { return connectSocket(socket, endpoint, timeoutMs, trust, error); }
+    bool open(QString *error) override { return connectWire(wire, endpoint, timeoutMs, trust, error); }
     bool isOpen() const override { return opened; }
 
     bool exchange(const QByteArray &request, QByteArrayView *answer, QString *error) override
     {
         answered = false;
         body.clear();
-        noticeClose(socket);
-        if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0)
-            buffer.clear();
-        if (socket.bytesAvailable() == 0 && !connectSocket(socket, endpoint, timeoutMs, trust, error))
+        // Closed while idle (kept-alive connections end), or it said something first.
+        if (buffer.isEmpty() && wire.isOpen() && readNow() < 0)
+            wire.close();
+        if (buffer.isEmpty() && !connectWire(wire, endpoint, timeoutMs, trust, error))
             return false;
         opened = true;
         QByteArray head = "POST " + endpoint.urlPath.toUtf8() + " HTTP/1.1\r\nHost: " + endpoint.host.toUtf8() + ':'
@@ -402,12 +287,15 @@ public:
                           + QByteArray::number(request.size()) + "\r\n";
         if (!token.isEmpty())
             head += QByteArray(SessionHeader) + ": " + token + "\r\n";
-        if (socket.state() == QAbstractSocket::ConnectedState)
-            socket.write(head + "\r\n" + request);
+        head += "\r\n";
         const QDeadlineTimer deadline(timeoutMs);
+        // Should the write fail, the server may have said why before it
+        // closed the connection (it refused it): that is read all the same.
+        if (wire.isOpen())
+            wire.write({head, request}, deadline, nullptr);
         int status = 0;
         if (!readResponse(deadline, &status, &body, error)) {
-            socket.abort();
+            wire.close();
             return false;
         }
         answered = true;
@@ -423,26 +311,48 @@ public:
 
     void release() override { body.clear(); }
 
-    void close()
-    {
-        socket.abort();
-        token.clear();
-        opened = false;
-    }
-
 private:
+    // What a read asks for.
+    static constexpr qsizetype ReadBytes = 64 * 1024;
+
     static QString errorText(const QByteArray &body, const QString &fallback)
     {
         const QString e = QJsonDocument::fromJson(body).object().value(QLatin1String("error")).toString();
         return e.isEmpty() ? fallback : e;
     }
 
+    // Appends what has come to the buffer, without waiting: the count, 0
+    // for nothing, -1 when the server closed the connection.
+    qint64 readNow()
+    {
+        const qsizetype had = buffer.size();
+        buffer.resize(had + ReadBytes);
+        const qint64 got = wire.readNow(buffer.data() + had, ReadBytes);
+        buffer.resize(had + std::max<qint64>(got, 0));
+        return got;
+    }
+
+    // Appends at least a byte more to the buffer, waiting for it until the
+    // deadline; false and *error when it passes first or the server closed
+    // the connection (which is closed here too).
+    bool readMore(const QDeadlineTimer &deadline, QString *error)
+    {
+        if (!wire.isOpen())
+            return fail(error, QStringLiteral("The server closed the connection"));
+        const qsizetype had = buffer.size();
+        buffer.resize(had + ReadBytes);
+        const qint64 got = wire.read(buffer.data() + had, ReadBytes, deadline, error);
+        buffer.resize(had + std::max<qint64>(got, 0));
+        if (got < 0)
+            wire.close();
+        return got > 0;
+    }
+
     bool fill(qsizetype size, const QDeadlineTimer &deadline, QString *error)
     {
         while (buffer.size() < size) {
-            if (!waitForMore(socket, deadline, error))
+            if (!readMore(deadline, error))
                 return false;
-            buffer += socket.readAll();
         }
         return true;
     }
@@ -456,9 +366,8 @@ private:
                 buffer.remove(0, end + 2);
                 return true;
             }
-            if (!waitForMore(socket, deadline, error))
+            if (!readMore(deadline, error))
                 return false;
-            buffer += socket.readAll();
         }
     }
 
@@ -506,20 +415,20 @@ private:
                     break;
             }
         } else if (length >= 0) {
+            buffer.reserve(length);
             if (!fill(length, deadline, error))
                 return false;
             *body = buffer.left(length);
             buffer.remove(0, length);
         } else {
-            while (socket.state() == QAbstractSocket::ConnectedState
-                   && socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
-                buffer += socket.readAll();
+            while (readMore(deadline, nullptr)) {
+            }
             *body = buffer;
             buffer.clear();
             closeAfter = true;
         }
         if (closeAfter)
-            socket.abort();
+            wire.close();
         return true;
     }
 

@@ -1,6 +1,10 @@
-// The server's TLS context and streams over OpenSSL.
+// The TLS contexts of the server and the client, and streams over OpenSSL.
 #include "TlsStream.h"
 #include "TlsThreadState.h"
+
+#include <QFile>
+#include <QUrl>
+#include <arpa/inet.h>
 
 #include <openssl/bio.h>
 #include <openssl/err.h>
@@ -8,10 +12,14 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
 
 namespace remote {
 
 namespace {
+
+// The record buffer of a client's stream: room for several records read at once.
+constexpr size_t ReadAheadBytes = 256 * 1024;
 
 struct BioFree
 {
@@ -29,6 +37,16 @@ QString lastError(const QString &text)
     return detail.isEmpty() ? text : text + QStringLiteral(" (") + detail + QLatin1Char(')');
 }
 
+// The fingerprint of `certificate`; empty when it cannot be taken.
+QString fingerprintOf(const X509 *certificate)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (!certificate || X509_digest(certificate, EVP_sha256(), digest, &size) != 1)
+        return QString();
+    return fingerprintText(QByteArray(reinterpret_cast<const char *>(digest), qsizetype(size)));
+}
+
 // Loads the certificate, its chain and the key into `context`; *fingerprint
 // is the SHA-256 fingerprint of the certificate, read once for both.
 bool load(SSL_CTX *context, const TlsIdentity &identity, QString *fingerprint)
@@ -38,10 +56,7 @@ bool load(SSL_CTX *context, const TlsIdentity &identity, QString *fingerprint)
     X509 *leaf = PEM_read_bio_X509(certs.get(), nullptr, nullptr, nullptr);
     if (!leaf)
         return false;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (X509_digest(leaf, EVP_sha256(), digest, &size) == 1)
-        *fingerprint = fingerprintText(QByteArray(reinterpret_cast<const char *>(digest), qsizetype(size)));
+    *fingerprint = fingerprintOf(leaf);
     const bool used = SSL_CTX_use_certificate(context, leaf) == 1;
     X509_free(leaf);
     if (!used)
@@ -62,7 +77,39 @@ bool load(SSL_CTX *context, const TlsIdentity &identity, QString *fingerprint)
     return keyUsed && SSL_CTX_check_private_key(context) == 1;
 }
 
+// Puts the certificates of the PEM file `path` in the context's store;
+// false when it holds none.
+bool trustOnly(SSL_CTX *context, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray pem = file.readAll();
+    std::unique_ptr<BIO, BioFree> in(BIO_new_mem_buf(pem.constData(), int(pem.size())));
+    X509_STORE *store = SSL_CTX_get_cert_store(context);
+    int added = 0;
+    while (X509 *certificate = PEM_read_bio_X509(in.get(), nullptr, nullptr, nullptr)) {
+        added += X509_STORE_add_cert(store, certificate) == 1 ? 1 : 0;
+        X509_free(certificate);
+    }
+    ERR_clear_error(); // the end of the file's text
+    return added > 0;
+}
+
+// Whether `host` is a numeric address rather than a name.
+bool isAddress(const QByteArray &host)
+{
+    unsigned char address[sizeof(in6_addr)];
+    return ::inet_pton(AF_INET, host.constData(), address) == 1
+           || ::inet_pton(AF_INET6, host.constData(), address) == 1;
+}
+
 } // namespace
+
+TlsContext::~TlsContext()
+{
+    SSL_CTX_free(m_context);
+}
 
 std::shared_ptr<const TlsServerContext> TlsServerContext::make(const TlsIdentity &identity, QString *error)
 {
@@ -92,9 +139,33 @@ std::shared_ptr<const TlsServerContext> TlsServerContext::make(const TlsIdentity
     return made;
 }
 
-TlsServerContext::~TlsServerContext()
+std::shared_ptr<const TlsClientContext> TlsClientContext::make(const QString &authorityFile, QString *error)
 {
-    SSL_CTX_free(m_context);
+    ERR_clear_error();
+    std::shared_ptr<TlsClientContext> made(new TlsClientContext);
+    made->m_context = SSL_CTX_new(TLS_client_method());
+    if (!made->m_context || SSL_CTX_set_min_proto_version(made->m_context, TLS1_2_VERSION) != 1) {
+        if (error)
+            *error = lastError(QStringLiteral("Could not set up TLS"));
+        return nullptr;
+    }
+    SSL_CTX_set_options(made->m_context, SSL_OP_NO_RENEGOTIATION);
+    // A read takes all the socket holds, as far as the record buffer goes:
+    // a large answer in few system calls.
+    SSL_CTX_set_read_ahead(made->m_context, 1);
+    SSL_CTX_set_default_read_buffer_len(made->m_context, ReadAheadBytes);
+    // The handshake goes on whatever the certificate; the caller judges it
+    // (verifyError, or the fingerprint) before it writes anything.
+    SSL_CTX_set_verify(made->m_context, SSL_VERIFY_NONE, nullptr);
+    if (!authorityFile.isEmpty()) {
+        if (!trustOnly(made->m_context, authorityFile)) {
+            if (error)
+                *error = QStringLiteral("No certificate could be read from %1").arg(authorityFile);
+            return nullptr;
+        }
+        made->m_checksAuthority = true;
+    }
+    return made;
 }
 
 TlsStream::TlsStream(std::shared_ptr<const TlsServerContext> context, int descriptor)
@@ -102,6 +173,29 @@ TlsStream::TlsStream(std::shared_ptr<const TlsServerContext> context, int descri
 {
     if (m_ssl)
         SSL_set_fd(m_ssl, descriptor);
+}
+
+TlsStream::TlsStream(std::shared_ptr<const TlsClientContext> context, int descriptor, const QString &host)
+    : m_context(context), m_ssl((freeTlsStateWithThread(), SSL_new(context->handle())))
+{
+    if (!m_ssl)
+        return;
+    SSL_set_fd(m_ssl, descriptor);
+    QByteArray name = QUrl::toAce(host);
+    if (name.isEmpty()) // not a name of the internet: checked as given, which no certificate names
+        name = host.toUtf8();
+    if (name.endsWith('.'))
+        name.chop(1);
+    const bool address = isAddress(host.toLatin1());
+    if (!address && !name.isEmpty())
+        SSL_set_tlsext_host_name(m_ssl, name.constData());
+    m_checksAuthority = context->checksAuthority();
+    if (m_checksAuthority) {
+        if (address)
+            X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(m_ssl), host.toLatin1().constData());
+        else
+            SSL_set1_host(m_ssl, name.constData());
+    }
 }
 
 TlsStream::~TlsStream()
@@ -118,20 +212,59 @@ TlsStream::Step TlsStream::accept()
         return Step::Done;
     freeTlsStateWithThread();
     ERR_clear_error();
-    const int r = SSL_accept(m_ssl);
-    if (r == 1) {
+    return step(SSL_accept(m_ssl));
+}
+
+TlsStream::Step TlsStream::connect()
+{
+    if (!m_ssl)
+        return Step::Failed;
+    if (m_established)
+        return Step::Done;
+    freeTlsStateWithThread();
+    ERR_clear_error();
+    return step(SSL_connect(m_ssl));
+}
+
+TlsStream::Step TlsStream::step(int result)
+{
+    if (result == 1) {
         m_established = true;
         return Step::Done;
     }
-    switch (SSL_get_error(m_ssl, r)) {
+    switch (SSL_get_error(m_ssl, result)) {
     case SSL_ERROR_WANT_READ:
+        m_wantsWrite = false;
         return Step::WantRead;
     case SSL_ERROR_WANT_WRITE:
+        m_wantsWrite = true;
         return Step::WantWrite;
-    default:
+    case SSL_ERROR_SYSCALL:
+        m_failure = QStringLiteral("The connection was closed during the handshake");
         ERR_clear_error();
         return Step::Failed;
+    default:
+        m_failure = lastError(QStringLiteral("The handshake failed"));
+        return Step::Failed;
     }
+}
+
+QString TlsStream::peerFingerprint() const
+{
+    return m_ssl ? fingerprintOf(SSL_get0_peer_certificate(m_ssl)) : QString();
+}
+
+QString TlsStream::verifyError() const
+{
+    if (!m_ssl || !m_checksAuthority)
+        return QString();
+    if (!SSL_get0_peer_certificate(m_ssl))
+        return QStringLiteral("The server showed no certificate");
+    const long result = SSL_get_verify_result(m_ssl);
+    if (result == X509_V_OK)
+        return QString();
+    return QStringLiteral("The server's certificate fails the check: %1")
+        .arg(QString::fromLatin1(X509_verify_cert_error_string(result)));
 }
 
 qint64 TlsStream::outcome(int result, size_t count)
@@ -139,8 +272,10 @@ qint64 TlsStream::outcome(int result, size_t count)
     if (result == 1)
         return qint64(count);
     const int e = SSL_get_error(m_ssl, result);
-    if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE)
+    if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
+        m_wantsWrite = e == SSL_ERROR_WANT_WRITE;
         return WouldBlock;
+    }
     ERR_clear_error();
     return Broken;
 }

@@ -1,32 +1,41 @@
 // TLS between the client and the server: the identity a server makes and
 // reads back, the fingerprint a client pins, a client that refuses a server
-// showing another certificate before anything is sent, plain bytes to a TLS
-// port that get no answer while the server goes on, plain clients served
-// where the options allow them, connections that end their handshake or
-// login too late, and a client served while one address holds thousands of
-// idle connections.
+// showing another certificate (or one of an authority for another host)
+// before anything is sent, answers large and cut into small records read
+// whole, idle connections the server closed taken up again, servers that
+// never answer given up in time, plain bytes to a TLS port that get no
+// answer while the server goes on, plain clients served where the options
+// allow them, connections that end their handshake or login too late, and
+// a client served while one address holds thousands of idle connections.
 #include "TestServerClass.h"
+#include "platform/remote/FrameReader.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/remote/RemoteServer.h"
 #include "platform/remote/TlsIdentity.h"
 #include "platform/remote/TlsStream.h"
+#include "platform/remote/WireValue.h"
 #include "support/TestSupport.h"
 #include "support/TestTls.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSslCertificate>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <arpa/inet.h>
+#include <atomic>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <openssl/ssl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -52,6 +61,163 @@ ConnectionSettings settingsFor(const RemoteServer &server, Transport t,
     s.httpPort = server.httpPort();
     s.timeoutMs = 10000;
     return s;
+}
+
+// A TLS server made by hand for one connection, on a thread of its own,
+// that does what a case needs of it: it takes in all the client sends
+// (Record), answers the first request with `answer` in TLS records of
+// `recordBytes` plain bytes each (Answer), reads the request and never
+// answers (Silent), never begins the handshake (NoHandshake), or says
+// `answer` first and closes its side of the connection, as a server
+// refusing it does (SpeakFirst).
+class HandServer
+{
+public:
+    enum class Act { Record, Answer, Silent, NoHandshake, SpeakFirst };
+
+    HandServer(std::shared_ptr<const TlsServerContext> context, Act act, QByteArray answer = {}, int recordBytes = 0)
+        : m_context(std::move(context)), m_act(act), m_answer(std::move(answer)), m_recordBytes(recordBytes)
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), size) != 0 || ::listen(m_listener, 4) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~HandServer()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_listener);
+    }
+
+    quint16 port() const { return m_port; }
+    // What the client sent once the handshake was done, when the
+    // connection has ended (or after ten seconds).
+    QByteArray received()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_received;
+    }
+    bool handshakeDone() const { return m_handshakeDone; }
+
+private:
+    // Waits a tenth of a second at most for `events`; false once stopped.
+    bool wait(int fd, short events) const
+    {
+        pollfd p{fd, events, 0};
+        ::poll(&p, 1, 100);
+        return !m_stop;
+    }
+
+    void serve()
+    {
+        pollfd p{m_listener, POLLIN, 0};
+        while (::poll(&p, 1, 100) == 0)
+            if (m_stop)
+                return;
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0)
+            return;
+        const QDeadlineTimer deadline(10000);
+        if (m_act == Act::NoHandshake) {
+            while (!m_stop && !deadline.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ::close(fd);
+            return;
+        }
+        TlsStream tls(m_context, fd);
+        for (TlsStream::Step step; (step = tls.accept()) != TlsStream::Step::Done;)
+            if (step == TlsStream::Step::Failed || !wait(fd, step == TlsStream::Step::WantWrite ? POLLOUT : POLLIN)
+                || deadline.hasExpired()) {
+                ::close(fd);
+                return;
+            }
+        m_handshakeDone = true;
+        if (m_act == Act::SpeakFirst) { // and then closes its side, as the server refusing a plain connection does
+            send(tls, fd, frameMessage(m_answer), 0);
+            ::shutdown(fd, SHUT_WR);
+        }
+        FrameReader frames;
+        QByteArray request;
+        char buffer[4096];
+        while (!deadline.hasExpired() && !m_stop) {
+            const qint64 got = tls.read(buffer, sizeof buffer);
+            if (got == TlsStream::Broken)
+                break;
+            if (got == TlsStream::WouldBlock) {
+                wait(fd, POLLIN);
+                continue;
+            }
+            m_received.append(buffer, got);
+            frames.append(QByteArray(buffer, got));
+            if (m_act == Act::Answer && frames.next(&request) == FrameReader::Status::Message)
+                send(tls, fd, frameMessage(m_answer), m_recordBytes);
+        }
+        ::close(fd);
+    }
+
+    // Sends `data` in records of `recordBytes` each (0: as few as may be).
+    void send(TlsStream &tls, int fd, const QByteArray &data, int recordBytes)
+    {
+        for (qsizetype at = 0; at < data.size() && !m_stop;) {
+            const qint64 n =
+                tls.write(data.constData() + at,
+                          recordBytes > 0 ? qMin<qsizetype>(recordBytes, data.size() - at) : data.size() - at);
+            if (n == TlsStream::Broken)
+                return;
+            if (n == TlsStream::WouldBlock)
+                wait(fd, POLLOUT);
+            at += qMax<qint64>(n, 0);
+        }
+    }
+
+    std::shared_ptr<const TlsServerContext> m_context;
+    Act m_act;
+    QByteArray m_answer;
+    int m_recordBytes;
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_handshakeDone{false};
+    QByteArray m_received;
+    std::thread m_thread;
+};
+
+// A client's settings for the hand-made server.
+ConnectionSettings handSettings(const HandServer &server, int timeoutMs = 10000)
+{
+    ConnectionSettings s;
+    s.kind = ConnectionKind::Network;
+    s.host = QStringLiteral("127.0.0.1");
+    s.tcpPort = server.port();
+    s.httpPort = 0;
+    s.timeoutMs = timeoutMs;
+    return s;
+}
+
+// The server's answer to the client's first call, with `result`.
+QByteArray firstAnswer(const QVariant &result)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("id"), 1},
+                                     {QStringLiteral("ok"), true},
+                                     {QStringLiteral("result"), encodeValue(result)}})
+        .toJson(QJsonDocument::Compact);
+}
+
+// Writes `pem` to `file`.
+void writeFile(const QString &file, const QByteArray &pem)
+{
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(pem);
 }
 
 // True once the peer has closed `socket` (nothing more will come).
@@ -222,38 +388,255 @@ TEST_P(TlsTransports, FirstConnectionAsksAndAnAnswerOfYesIsKept)
     qputenv(FingerprintVariable, environment);
 }
 
-TEST_P(TlsTransports, ClientGivenAnAuthorityChecksTheServerAgainstIt)
+TEST_P(TlsTransports, ClientGivenAnAuthorityChecksTheServerAgainstItAndItsHost)
 {
-    ServerFixture f(tlsOnly());
-    ASSERT_TRUE(f.started);
     QTemporaryDir dir;
+    const auto identity = [](const QStringList &names, const QStringList &addresses) {
+        TlsIdentity made;
+        QString error;
+        EXPECT_TRUE(makeSelfSignedIdentity(names, addresses, &made, &error)) << error.toStdString();
+        return made;
+    };
+    const TlsIdentity served = testsupport::TestIdentity(); // localhost and 127.0.0.1
+    const TlsIdentity nameOnly = identity({QStringLiteral("localhost")}, {});
+    const TlsIdentity elsewhere = identity({QStringLiteral("clinic-server.example")}, {QStringLiteral("10.1.2.3")});
     const QString ownAuthority = dir.filePath(QStringLiteral("served.pem"));
     const QString otherAuthority = dir.filePath(QStringLiteral("other.pem"));
-    for (const auto &[file, pem] : {std::pair{ownAuthority, testsupport::TestIdentity().certificatePem},
-                                    {otherAuthority, testsupport::MakeTestIdentity().certificatePem}}) {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(pem);
-    }
+    const QString nameOnlyAuthority = dir.filePath(QStringLiteral("name-only.pem"));
+    const QString elsewhereAuthority = dir.filePath(QStringLiteral("elsewhere.pem"));
+    writeFile(ownAuthority, served.certificatePem);
+    writeFile(otherAuthority, testsupport::MakeTestIdentity().certificatePem);
+    writeFile(nameOnlyAuthority, nameOnly.certificatePem);
+    writeFile(elsewhereAuthority, elsewhere.certificatePem);
     const struct
     {
+        const char *name;
+        const TlsIdentity &served;
         QString authority;
         QString host;
         bool opens;
     } cases[] = {
-        {ownAuthority, QStringLiteral("127.0.0.1"), true},
-        {ownAuthority, QStringLiteral("localhost"), true},
-        {otherAuthority, QStringLiteral("127.0.0.1"), false},
-        {dir.filePath(QStringLiteral("missing.pem")), QStringLiteral("127.0.0.1"), false},
+        {"its own authority, by address", served, ownAuthority, QStringLiteral("127.0.0.1"), true},
+        {"its own authority, by name", served, ownAuthority, QStringLiteral("localhost"), true},
+        {"another authority", served, otherAuthority, QStringLiteral("127.0.0.1"), false},
+        {"no authority file", served, dir.filePath(QStringLiteral("missing.pem")), QStringLiteral("127.0.0.1"), false},
+        {"issued for the name connected to", nameOnly, nameOnlyAuthority, QStringLiteral("localhost"), true},
+        {"issued for a name, reached by address", nameOnly, nameOnlyAuthority, QStringLiteral("127.0.0.1"), false},
+        {"issued for another host, by name", elsewhere, elsewhereAuthority, QStringLiteral("localhost"), false},
+        {"issued for another host, by address", elsewhere, elsewhereAuthority, QStringLiteral("127.0.0.1"), false},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        ServerOptions o;
+        o.tls = TlsServerContext::make(c.served, &error);
+        ASSERT_TRUE(o.tls) << error.toStdString();
+        ServerFixture f(o);
+        ASSERT_TRUE(f.started);
+        TTest::logins = 0;
         ConnectionSettings s = settingsFor(f.server, GetParam(), c.host);
         s.trust.caFile = c.authority;
         s.trust.fingerprint = QStringLiteral("00"); // not asked: the authority decides
         RemoteConnection conn(s);
-        QString error;
         EXPECT_EQ(conn.open(&error) && conn.call("TTest.Login", {QStringLiteral("admin")}).result.toBool(), c.opens)
-            << c.authority.toStdString() << " " << c.host.toStdString() << ": " << error.toStdString();
+            << error.toStdString();
+        EXPECT_EQ(TTest::logins.load(), c.opens ? 1 : 0) << "nothing reaches a server not trusted";
+        if (!c.opens && QFile::exists(c.authority)) {
+            EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot connect securely"))) << error.toStdString();
+        }
+    }
+}
+
+TEST_P(TlsTransports, LargeAnswersComeWhole)
+{
+    ServerFixture f(tlsOnly());
+    ASSERT_TRUE(f.started);
+    auto client = f.connect(GetParam());
+    for (const qsizetype size : {qsizetype(0), qsizetype(100), qsizetype(16 * 1024 - 40), qsizetype(16 * 1024 + 1),
+                                 qsizetype(6 * 1024 * 1024)}) {
+        QString text(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            text[i] = QLatin1Char(char('a' + (i * 7 + i / 26) % 26));
+        const CallResult r = client->call("TTest.Echo", {text});
+        ASSERT_TRUE(r.ok) << size << ": " << r.error.toStdString();
+        EXPECT_TRUE(r.result.toString() == text) << size;
+    }
+    // And a small one after them, on the same connection.
+    EXPECT_EQ(client->call("TTest.Echo", {qint64(5)}).result, QVariant(qint64(5)));
+}
+
+TEST_P(TlsTransports, AConnectionTheServerClosedWhileIdleIsMadeAgain)
+{
+    ServerOptions o;
+    o.loginIdleMs = 300;
+    ServerFixture f(tlsOnly(o));
+    ASSERT_TRUE(f.started);
+    // The server ends a TCP connection idle before login, and an HTTP
+    // connection idle between requests (its session, a user's, stays).
+    const bool http = GetParam() == Transport::Http;
+    auto conn = f.connect(GetParam(), http);
+    for (int round = 0; round < 3; ++round) {
+        const CallResult r = conn->call("TTest.Version");
+        ASSERT_TRUE(r.ok) << round << ": " << r.error.toStdString();
+        EXPECT_EQ(f.server.connectionCount(), 1);
+        ASSERT_TRUE(testsupport::waitFor([&] { return f.server.connectionCount() == 0; }));
+    }
+    if (http) {
+        EXPECT_TRUE(conn->call("TTest.SetValue", {qint64(4)}).ok);
+    }
+}
+
+TEST(Tls, AClientSendsNothingToAServerItDoesNotTrust)
+{
+    QTemporaryDir dir;
+    const QString otherAuthority = dir.filePath(QStringLiteral("other.pem"));
+    writeFile(otherAuthority, testsupport::MakeTestIdentity().certificatePem);
+    const QString served = TestTlsFingerprint();
+    const QString otherFingerprint = certificateFingerprint(testsupport::MakeTestIdentity().certificatePem);
+    const QByteArray environment = qgetenv(FingerprintVariable);
+    qunsetenv(FingerprintVariable);
+    const struct
+    {
+        const char *name;
+        QString fingerprint;
+        bool ask; // askTrust is set, and answers no
+        QString authority;
+        bool sends;
+    } cases[] = {
+        {"the certificate served, pinned", served, false, QString(), true},
+        {"another certificate pinned", otherFingerprint, false, QString(), false},
+        {"asked, and told no", QString(), true, QString(), false},
+        {"an authority that issued another certificate", QString(), false, otherAuthority, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        HandServer server(testsupport::TestTlsContext(), HandServer::Act::Record);
+        QStringList asked;
+        {
+            ConnectionSettings s = handSettings(server, 500);
+            s.trust.fingerprint = c.fingerprint;
+            s.trust.caFile = c.authority;
+            if (c.ask)
+                s.trust.askTrust = [&asked](const QString &fingerprint) {
+                    asked.append(fingerprint);
+                    return false;
+                };
+            RemoteConnection conn(s);
+            QString error;
+            EXPECT_EQ(conn.open(&error), c.sends) << error.toStdString();
+            EXPECT_FALSE(conn.call("TTest.Version").ok) << "the hand-made server answers nothing";
+            EXPECT_EQ(conn.serverFingerprint(), served);
+            EXPECT_EQ(conn.certificateChanged(), c.fingerprint == otherFingerprint);
+        }
+        EXPECT_EQ(asked, c.ask ? QStringList{served} : QStringList());
+        const QByteArray received = server.received();
+        EXPECT_TRUE(server.handshakeDone());
+        EXPECT_EQ(received.contains("TTest.Version"), c.sends) << received.toStdString();
+        if (!c.sends) {
+            EXPECT_TRUE(received.isEmpty()) << received.toStdString();
+        }
+    }
+    qputenv(FingerprintVariable, environment);
+}
+
+TEST(Tls, AHostNameAndNoAddressGoesToTheServer)
+{
+    QString error;
+    const auto context = TlsServerContext::make(testsupport::TestIdentity(), &error);
+    ASSERT_TRUE(context) << error.toStdString();
+    static std::atomic<int> greetings{0};
+    static QString named;
+    SSL_CTX_set_tlsext_servername_callback(
+        context->handle(), +[](SSL *ssl, int *, void *) {
+            const char *name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name);
+            named = name ? QString::fromLatin1(name) : QString();
+            ++greetings;
+            return SSL_TLSEXT_ERR_OK;
+        });
+    for (const auto &[host, expected] : {std::pair{QStringLiteral("localhost"), QStringLiteral("localhost")},
+                                         {QStringLiteral("127.0.0.1"), QString()}}) {
+        SCOPED_TRACE(host.toStdString());
+        greetings = 0;
+        named = QStringLiteral("none yet");
+        HandServer server(context, HandServer::Act::Record);
+        ConnectionSettings s = handSettings(server);
+        s.host = host;
+        RemoteConnection conn(s);
+        EXPECT_TRUE(conn.open(&error)) << error.toStdString();
+        conn.close();
+        server.received();
+        EXPECT_EQ(greetings.load(), 1);
+        EXPECT_EQ(named, expected);
+    }
+}
+
+TEST(Tls, AnAnswerCutIntoSmallRecordsIsReadWhole)
+{
+    QString text(40 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        text[i] = QLatin1Char(char('A' + i % 26));
+    for (const int recordBytes : {1, 3, 4096, 0}) {
+        SCOPED_TRACE(recordBytes);
+        HandServer server(testsupport::TestTlsContext(), HandServer::Act::Answer, firstAnswer(text), recordBytes);
+        RemoteConnection conn(handSettings(server));
+        QString error;
+        ASSERT_TRUE(conn.open(&error)) << error.toStdString();
+        const CallResult r = conn.call("TTest.Echo", {text});
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_TRUE(r.result.toString() == text);
+    }
+}
+
+TEST(Tls, ServersThatSayNothingSpeakFirstOrOfferOnlyOldTlsAreLeft)
+{
+    // A server that speaks TLS 1.1 at most (and allows its old ciphers).
+    QString error;
+    const auto old = TlsServerContext::make(testsupport::TestIdentity(), &error);
+    ASSERT_TRUE(old) << error.toStdString();
+    SSL_CTX_set_security_level(old->handle(), 0);
+    SSL_CTX_set_cipher_list(old->handle(), "DEFAULT:@SECLEVEL=0");
+    SSL_CTX_set_min_proto_version(old->handle(), TLS1_VERSION);
+    SSL_CTX_set_max_proto_version(old->handle(), TLS1_1_VERSION);
+    const QByteArray refusal =
+        R"({"id":null,"ok":false,"error":"The server is busy: it serves as many connections as it may"})";
+    const struct
+    {
+        const char *name;
+        std::shared_ptr<const TlsServerContext> context;
+        HandServer::Act act;
+        QByteArray answer;
+        bool opens;
+        QString error;
+    } cases[] = {
+        {"no handshake",
+         testsupport::TestTlsContext(),
+         HandServer::Act::NoHandshake,
+         {},
+         false,
+         QStringLiteral("Cannot connect securely to 127.0.0.1:%1: The server did not answer in time")},
+        {"no answer",
+         testsupport::TestTlsContext(),
+         HandServer::Act::Silent,
+         {},
+         true,
+         QStringLiteral("The server did not answer in time")},
+        {"a refusal first", testsupport::TestTlsContext(), HandServer::Act::SpeakFirst, refusal, true,
+         QStringLiteral("The server is busy: it serves as many connections as it may")},
+        {"TLS 1.1 at most", old, HandServer::Act::Record, {}, false, QStringLiteral("Cannot connect securely")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        HandServer server(c.context, c.act, c.answer);
+        RemoteConnection conn(handSettings(server, 400));
+        const QString expected = c.error.contains(QLatin1String("%1")) ? c.error.arg(server.port()) : c.error;
+        const bool opened = conn.open(&error);
+        EXPECT_EQ(opened, c.opens) << error.toStdString();
+        if (opened) {
+            const CallResult r = conn.call("TTest.Version");
+            EXPECT_FALSE(r.ok);
+            error = r.error;
+        }
+        EXPECT_TRUE(error.startsWith(expected)) << error.toStdString();
     }
 }
 
