@@ -18,12 +18,16 @@
 
 namespace userinput {
 
-// The widget the next key goes to; null when none has the focus.
+// The widget the next key goes to: the open popup's, else the focused
+// control, else the active window itself (as Qt delivers a key to a window
+// whose controls have none of the focus); null when no window is active.
 inline QWidget *keyTarget()
 {
     if (QWidget *popup = QApplication::activePopupWidget())
         return popup->focusWidget() ? popup->focusWidget() : popup;
-    return QApplication::focusWidget();
+    if (QWidget *focused = QApplication::focusWidget())
+        return focused;
+    return QApplication::activeWindow();
 }
 
 // A key typed into a widget: the caret's box of a window that the test

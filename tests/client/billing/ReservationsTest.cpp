@@ -777,17 +777,25 @@ TEST_F(ReservationsOnServer, AfterAddTheTypingGoesIntoTheNewBookingsBoxes)
         EXPECT_TRUE(screen->xCust_id->hasFocus());
         QString searched, typedOn;
         userinput::ModalAnswer<TCustSelectForm> picker([&](TCustSelectForm &p) {
-            // The keys go to the picker's caret, where the window shown
-            // puts them.
+            // The person types once the window manager has made the picker
+            // the active window; the keys go where the keyboard's go: its
+            // caret, and after Find (whose click takes the focus from the
+            // box) the window itself.
+            p.activateWindow();
+            if (!QTest::qWaitFor([&p] { return QApplication::activeWindow() == &p; })) {
+                ADD_FAILURE() << "the picker never became the active window";
+                p.reject();
+                return;
+            }
             searched = p.xFileNo->text();
-            if (p.focusWidget() != p.xFileNo)
+            if (QApplication::focusWidget() != p.xFileNo)
                 ADD_FAILURE() << "the rest of the number goes into the file number box";
-            userinput::typeInto(p.focusWidget(), QStringLiteral("2"));
+            userinput::type(QStringLiteral("2"));
             typedOn = p.xFileNo->text();
-            userinput::pressOn(p.focusWidget(), Qt::Key_F3);
+            userinput::press(Qt::Key_F3);
             if (!p.db().Locate(QStringLiteral("Cust_id"), 1001))
                 ADD_FAILURE() << "file 12 not found";
-            userinput::pressOn(p.focusWidget(), Qt::Key_Return);
+            userinput::press(Qt::Key_Return);
             if (p.isVisible()) {
                 ADD_FAILURE() << "Enter chose no patient";
                 p.reject();
