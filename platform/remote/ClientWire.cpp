@@ -304,6 +304,13 @@ qint64 ClientWire::readNow(char *buffer, qint64 size)
     }
 }
 
+bool ClientWire::waitReadable(const QDeadlineTimer &deadline, QString *error) const
+{
+    if (m_fd < 0 || (m_tls && m_tls->hasPending()))
+        return true;
+    return wait(POLLIN, deadline, error);
+}
+
 qint64 ClientWire::read(char *buffer, qint64 size, const QDeadlineTimer &deadline, QString *error)
 {
     for (;;) {

@@ -56,6 +56,10 @@ public:
     // Reads what has come, without waiting: the count, 0 when nothing has,
     // -1 when the server closed the connection (or none is open).
     qint64 readNow(char *buffer, qint64 size);
+    // Waits until there is something to read (bytes, or the server's
+    // close), as after a request, when trying a read first would find
+    // nothing; false and *error when the deadline passes first.
+    bool waitReadable(const QDeadlineTimer &deadline, QString *error) const;
 
 private:
     // Waits until the socket is ready for what the last operation wants.

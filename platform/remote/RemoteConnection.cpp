@@ -203,7 +203,12 @@ public:
             qToBigEndian<quint32>(quint32(request.size()), head);
             // Should the write fail, the server may have said why before it
             // closed the connection (it refused it): that is read all the same.
-            wire.write({QByteArrayView(head, sizeof head), request}, deadline, nullptr);
+            // The answer cannot have come yet: waited for before the first read.
+            if (wire.write({QByteArrayView(head, sizeof head), request}, deadline, nullptr)
+                && !wire.waitReadable(deadline, error)) {
+                wire.close();
+                return false;
+            }
         }
 
         for (;;) {
@@ -291,8 +296,11 @@ public:
         const QDeadlineTimer deadline(timeoutMs);
         // Should the write fail, the server may have said why before it
         // closed the connection (it refused it): that is read all the same.
-        if (wire.isOpen())
-            wire.write({head, request}, deadline, nullptr);
+        if (wire.isOpen() && wire.write({head, request}, deadline, nullptr) && buffer.isEmpty()
+            && !wire.waitReadable(deadline, error)) { // the answer cannot have come yet
+            wire.close();
+            return false;
+        }
         int status = 0;
         if (!readResponse(deadline, &status, &body, error)) {
             wire.close();
