@@ -206,7 +206,8 @@ bool ServerCore::listen(QString *error)
     if (options.tcp) {
         tcp = new SocketListener([this](qintptr d) { accepted(d, WireProtocol::Frames); }, context);
         QString why;
-        if (!tcp->listen(options.address, options.tcpPort, ListenQueue, &why)) {
+        if (options.tcpSocket >= 0 ? !tcp->adopt(std::exchange(options.tcpSocket, -1), &why)
+                                   : !tcp->listen(options.address, options.tcpPort, ListenQueue, &why)) {
             *error = QStringLiteral("Could not listen on TCP port %1: %2").arg(options.tcpPort).arg(why);
             return false;
         }
@@ -215,7 +216,8 @@ bool ServerCore::listen(QString *error)
     if (options.http) {
         http = new SocketListener([this](qintptr d) { accepted(d, WireProtocol::Http); }, context);
         QString why;
-        if (!http->listen(options.address, options.httpPort, ListenQueue, &why)) {
+        if (options.httpSocket >= 0 ? !http->adopt(std::exchange(options.httpSocket, -1), &why)
+                                    : !http->listen(options.address, options.httpPort, ListenQueue, &why)) {
             *error = QStringLiteral("Could not listen on HTTP port %1: %2").arg(options.httpPort).arg(why);
             return false;
         }
@@ -319,6 +321,10 @@ void ServerCore::closeListeners()
 {
     delete tcp; // no more connections
     delete http;
+    // Sockets given and not taken over (the other one failed).
+    for (int *given : {&options.tcpSocket, &options.httpSocket})
+        if (*given >= 0)
+            ::close(std::exchange(*given, -1));
     delete expiry;
     delete poolWatch;
     tcp = http = nullptr;
@@ -406,6 +412,11 @@ bool RemoteServer::start(const ServerOptions &given, QString *error)
         return false;
     }
     return true;
+}
+
+int RemoteServer::openListener(const QString &address, quint16 port, QString *error)
+{
+    return SocketListener::open(address, port, ListenQueue, error);
 }
 
 void RemoteServer::stop()

@@ -55,6 +55,11 @@ struct ServerOptions
     quint16 tcpPort = 0; // 0: any free port
     bool http = true;
     quint16 httpPort = 0; // 0: any free port
+    // Sockets listening already (RemoteServer::openListener), which the
+    // server takes over in place of listening on the ports above: it closes
+    // them when it stops, or when it does not start. -1: none.
+    int tcpSocket = -1;
+    int httpSocket = -1;
     QString httpPath = QString::fromLatin1(DefaultHttpPath);
     // TLS on both ports with this certificate; none: plain connections only.
     std::shared_ptr<const TlsServerContext> tls;
@@ -192,6 +197,11 @@ public:
     // Starts listening; false and *error (the port is in use, ...) otherwise,
     // and then nothing listens.
     bool start(const ServerOptions &options, QString *error);
+    // A socket listening on `address` (numeric text; empty: every address)
+    // and `port` as the server listens, for ServerOptions::tcpSocket or
+    // httpSocket: connections made before the server starts wait for it.
+    // -1 and *error (the port is in use, ...) otherwise.
+    static int openListener(const QString &address, quint16 port, QString *error);
     // Stops listening, ends every session and waits for running calls.
     void stop();
     bool isRunning() const;

@@ -39,15 +39,22 @@ bool SocketListener::listen(const QString &address, quint16 port, int backlog, Q
         *error = QStringLiteral("Already listening");
         return false;
     }
+    const int s = open(address, port, backlog, error);
+    return s >= 0 && adopt(s, error);
+}
+
+int SocketListener::open(const QString &address, quint16 port, int backlog, QString *error)
+{
     if (!address.isEmpty())
-        return listenOn(address.toLatin1(), false, port, backlog, error);
+        return openOn(address.toLatin1(), false, port, backlog, error);
     // Every address: one IPv6 socket that takes IPv4 connections too, or an
     // IPv4 one on a system without IPv6.
     QString v6Error;
-    return listenOn("::", true, port, backlog, &v6Error) || listenOn("0.0.0.0", false, port, backlog, error);
+    const int s = openOn("::", true, port, backlog, &v6Error);
+    return s >= 0 ? s : openOn("0.0.0.0", false, port, backlog, error);
 }
 
-bool SocketListener::listenOn(const QByteArray &host, bool dualStack, quint16 port, int backlog, QString *error)
+int SocketListener::openOn(const QByteArray &host, bool dualStack, quint16 port, int backlog, QString *error)
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -58,13 +65,13 @@ bool SocketListener::listenOn(const QByteArray &host, bool dualStack, quint16 po
     if (looked != 0 || !found) {
         *error = QStringLiteral("%1 is not an address (%2)")
                      .arg(QString::fromLatin1(host), QString::fromLocal8Bit(::gai_strerror(looked)));
-        return false;
+        return -1;
     }
     const int s = ::socket(found->ai_family, found->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, found->ai_protocol);
     if (s < 0) {
         *error = systemError(errno);
         ::freeaddrinfo(found);
-        return false;
+        return -1;
     }
     const int on = 1;
     const int off = 0;
@@ -74,17 +81,38 @@ bool SocketListener::listenOn(const QByteArray &host, bool dualStack, quint16 po
     const bool bound = ::bind(s, found->ai_addr, found->ai_addrlen) == 0 && ::listen(s, backlog) == 0;
     const int code = errno;
     ::freeaddrinfo(found);
-    sockaddr_storage local{};
-    socklen_t size = sizeof local;
-    if (!bound || ::getsockname(s, reinterpret_cast<sockaddr *>(&local), &size) != 0) {
-        *error = systemError(bound ? errno : code);
+    if (!bound) {
+        *error = systemError(code);
         ::close(s);
+        return -1;
+    }
+    return s;
+}
+
+bool SocketListener::adopt(int socket, QString *error)
+{
+    if (m_socket >= 0) {
+        ::close(socket);
+        *error = QStringLiteral("Already listening");
         return false;
     }
-    m_socket = s;
+    sockaddr_storage local{};
+    socklen_t size = sizeof local;
+    int listening = 0;
+    socklen_t flagSize = sizeof listening;
+    if (::getsockname(socket, reinterpret_cast<sockaddr *>(&local), &size) != 0
+        || ::getsockopt(socket, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flagSize) != 0 || !listening) {
+        *error = socket < 0 ? QStringLiteral("No socket") : QStringLiteral("Not a listening socket");
+        if (socket >= 0)
+            ::close(socket);
+        return false;
+    }
+    m_socket = socket;
     m_port = ntohs(local.ss_family == AF_INET6 ? reinterpret_cast<const sockaddr_in6 &>(local).sin6_port
                                                : reinterpret_cast<const sockaddr_in &>(local).sin_port);
     m_notifier = new QSocketNotifier(qintptr(m_socket), QSocketNotifier::Read, this);
+    // What connected before it was taken over waits already: the notifier
+    // tells of it at once.
     connect(m_notifier, &QSocketNotifier::activated, this, [this] { acceptAll(); });
     return true;
 }
@@ -93,10 +121,11 @@ void SocketListener::acceptAll()
 {
     for (;;) {
         const int d = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
-        if (d >= 0) {
-            m_onConnection(d);
-            continue;
-        }
+        if (d >= 0)
+            if (d >= 0) {
+                m_onConnection(d);
+                continue;
+            }
         if (errno == EINTR || errno == ECONNABORTED)
             continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK)

@@ -24,11 +24,18 @@ public:
     // address, IPv6 and IPv4 alike) and `port` (0: any free one), with room
     // for `backlog` connections not taken yet; false and *error otherwise.
     bool listen(const QString &address, quint16 port, int backlog, QString *error);
+    // A socket bound to `address` and `port` (as listen() takes them) and
+    // listening already, for a listener to take over later (adopt): the
+    // system holds the connections made meanwhile. -1 and *error otherwise.
+    static int open(const QString &address, quint16 port, int backlog, QString *error);
+    // Takes over `socket`, listening already (open()), and closes it when it
+    // ends; false and *error when it is not one.
+    bool adopt(int socket, QString *error);
     // The port listened on; 0 before listening.
     quint16 port() const { return m_port; }
 
 private:
-    bool listenOn(const QByteArray &host, bool dualStack, quint16 port, int backlog, QString *error);
+    static int openOn(const QByteArray &host, bool dualStack, quint16 port, int backlog, QString *error);
     void acceptAll();
 
     std::function<void(qintptr)> m_onConnection;

@@ -71,10 +71,15 @@ std::optional<int> StartListening(ServerStartup &startup, const QStringList &arg
         ReportServerProblem(QStringLiteral("No TCP port is set: key TCP of section Port in ") + ProgramHome::iniFile());
         return 1;
     }
+    QString error;
+    if (!startup.ReservePorts(&error)) {
+        showPortInUse(PortInUseMessage());
+        showError(error);
+        return 1;
+    }
     startup.PrepareTls();
     if (!startup.ConnectDatabase())
         return 1;
-    QString error;
     if (!startup.StartServer(&error)) {
         showPortInUse(PortInUseMessage());
         showError(error);

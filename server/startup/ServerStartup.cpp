@@ -473,6 +473,32 @@ ServerStartup::Tls ServerStartup::makeTls(bool onlyInPlace)
     return tls;
 }
 
+bool ServerStartup::ReservePorts(QString *error)
+{
+    closeReservedPorts();
+    m_tcpSocket = remote::RemoteServer::openListener(m_address, quint16(m_ports.tcp), error);
+    if (m_tcpSocket < 0) {
+        *error = QStringLiteral("Could not listen on TCP port %1: %2").arg(m_ports.tcp).arg(*error);
+        return false;
+    }
+    if (m_ports.http != 0) {
+        m_httpSocket = remote::RemoteServer::openListener(m_address, quint16(m_ports.http), error);
+        if (m_httpSocket < 0) {
+            *error = QStringLiteral("Could not listen on HTTP port %1: %2").arg(m_ports.http).arg(*error);
+            closeReservedPorts();
+            return false;
+        }
+    }
+    return true;
+}
+
+void ServerStartup::closeReservedPorts()
+{
+    for (int *socket : {&m_tcpSocket, &m_httpSocket})
+        if (*socket >= 0)
+            ::close(std::exchange(*socket, -1));
+}
+
 void ServerStartup::PrepareTls()
 {
     m_tls = std::async(std::launch::async, [] { return makeTls(true); });
@@ -505,6 +531,10 @@ bool ServerStartup::StartServer(QString *error)
     options.tcpPort = quint16(m_ports.tcp);
     options.http = m_ports.http != 0;
     options.httpPort = quint16(m_ports.http);
+    // The server takes the reserved sockets over, whether it starts or not.
+    options.tcpSocket = std::exchange(m_tcpSocket, -1);
+    options.httpSocket = options.http ? std::exchange(m_httpSocket, -1) : -1;
+    closeReservedPorts();
     if (!server->start(options, error))
         return false;
     m_server = std::move(server);
@@ -741,6 +771,7 @@ void ServerStartup::Stop()
         m_server->stop();
         m_server.reset();
     }
+    closeReservedPorts();
     releaseFile();
 }
 

@@ -86,6 +86,12 @@ public:
     // be opened, the error says why (missing, unreadable, damaged, a full
     // disk) and the wizard, where there is one, follows.
     bool ConnectDatabase();
+    // Listens on the ports read (ReadPortSettings) before the database
+    // opens, so that a start on a port in use ends before it touches the
+    // database, and a workstation that connects while the server starts
+    // waits to be served rather than being refused; StartServer serves on
+    // these sockets. False and *error (the port is in use, ...) otherwise.
+    bool ReservePorts(QString *error);
     // Reads the certificate and key of section TLS and makes the TLS context
     // on a thread of their own while the database opens; StartServer takes
     // what they made. Only a pair already in place is read so: a missing one
@@ -212,6 +218,7 @@ private:
     bool openDatabase(const ServerConnection &settings, QString *error);
     void guardFile(const QString &file);
     void releaseFile();
+    void closeReservedPorts();
     bool wizard();
     // Logs, keeps as FileStatus and announces the file's loss; `kept`
     // (nullptr when it was just noticed): what the log's keeper kept.
@@ -220,6 +227,9 @@ private:
     Hooks m_hooks;
     ServerPorts m_ports;
     QString m_address; // numeric text; empty: every address
+    // Listening since ReservePorts, until StartServer hands them to the server.
+    int m_tcpSocket = -1;
+    int m_httpSocket = -1;
     TvelAdoConnection m_conn;
     QString m_databaseFile;
     QString m_storagePath;

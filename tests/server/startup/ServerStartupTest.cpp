@@ -1,5 +1,6 @@
 // The server's start-up without windows: ports, the connection settings and
-// text, the database opened before anything listens, the storage path, the
+// text, the ports listened on before the database opens and served only once
+// it is open, the storage path, the
 // daily backup check and the version setting, the certificate made at the
 // first start and served over TLS.
 #include "support/TestSupport.h"
@@ -11,6 +12,7 @@
 #include "server/database/CreateNewDatabase.h"
 #include "server/security/RowWriteGuard.h"
 #include "server/startup/HeadlessServer.h"
+#include "server/startup/ServerCertificate.h"
 #include "server/startup/ServerStartup.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/core/VelDates.h"
@@ -18,8 +20,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTcpServer>
+#include <QThread>
+#include <arpa/inet.h>
+#include <future>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -559,6 +568,68 @@ TEST_F(Startup, ACertificateInPlaceIsReadBesideTheDatabaseAndAMissingOneMadeOnly
     EXPECT_FALSE(s.StartServer(&error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(s.Server(), nullptr);
+}
+
+TEST_F(Startup, ThePortListensBeforeTheDatabaseOpensAndAPortInUseEndsTheStartBeforeIt)
+{
+    ini("Connection", "Host", "(local)");
+    ini("Connection", "Data source", "Clinic");
+    ini("Port", "HTTP", "0");
+    makeDatabase("Clinic");
+    const QStringList arguments = {QStringLiteral("HalvoranSvr"), QStringLiteral("--listen"),
+                                   QStringLiteral("127.0.0.1")};
+    QStringList told;
+    const auto tell = [&told](const QString &m) { told << m; };
+
+    // Another program listens on the port: the start ends before it opens the database.
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = other.serverPort();
+    ini("Port", "TCP", QString::number(port));
+    {
+        ServerStartup s(hooks());
+        EXPECT_EQ(StartListening(s, arguments, false, tell, tell), std::optional<int>(1));
+        EXPECT_TRUE(told.contains(PortInUseMessage())) << told.join(";").toStdString();
+        EXPECT_EQ(upgrades, 0) << "the database was opened by a start that could not listen";
+    }
+    other.close();
+
+    // A free port listens from before the database opens: a workstation that
+    // connects meanwhile waits and is served once the server serves.
+    ServerCertificate::Settings tls = ServerCertificate::Read();
+    remote::TlsIdentity identity;
+    bool made = false;
+    QString error;
+    ASSERT_TRUE(ServerCertificate::Ensure(tls, &identity, &made, &error)) << error.toStdString();
+    remote::ConnectionSettings c;
+    c.kind = remote::ConnectionKind::Local;
+    c.tcpPort = port;
+    c.trust.fingerprint = remote::certificateFingerprint(identity.certificatePem);
+    c.timeoutMs = 20000;
+    ServerStartup s(hooks());
+    s.SetListenAddress(QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(s.ReadPortSettings());
+    ASSERT_TRUE(s.ReservePorts(&error)) << error.toStdString();
+    std::future<bool> early = std::async(std::launch::async, [c] {
+        remote::RemoteConnection client(c);
+        QString why;
+        return client.open(&why) && client.call(QStringLiteral("TMethodAdmin.GetVersion")).ok;
+    });
+    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(probe, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(probe, reinterpret_cast<const sockaddr *>(&to), sizeof to), 0) << "nothing listens yet";
+    ::close(probe);
+    QThread::msleep(100); // the workstation's connection is made meanwhile
+    EXPECT_EQ(upgrades, 0);
+    s.PrepareTls();
+    ASSERT_TRUE(s.ConnectDatabase()) << errors.join(";").toStdString();
+    ASSERT_TRUE(s.StartServer(&error)) << error.toStdString();
+    EXPECT_EQ(s.Server()->tcpPort(), port);
+    EXPECT_TRUE(early.get()) << "the workstation that connected during the start was not served";
 }
 
 TEST_F(Startup, AfterAnUncleanStopTheFileIsCheckedBehindAnAnsweringServer)
