@@ -36,7 +36,7 @@ Settings Read()
     return s;
 }
 
-bool Ensure(const Settings &settings, remote::TlsIdentity *identity, bool *made, QString *error)
+bool Ensure(const Settings &settings, remote::TlsIdentity *identity, bool *made, QString *error, Check check)
 {
     *made = false;
     const bool haveCertificate = QFileInfo::exists(settings.certificateFile);
@@ -58,7 +58,20 @@ bool Ensure(const Settings &settings, remote::TlsIdentity *identity, bool *made,
     }
     // A key put in place by hand is kept from other users too.
     QFile::setPermissions(settings.keyFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return remote::readIdentity(settings.certificateFile, settings.keyFile, identity, error);
+    if (check == Check::Whole)
+        return remote::readIdentity(settings.certificateFile, settings.keyFile, identity, error);
+    remote::TlsIdentity read;
+    for (const auto &[file, bytes] :
+         {std::pair{settings.certificateFile, &read.certificatePem}, {settings.keyFile, &read.keyPem}}) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("Cannot read %1: %2").arg(file, f.errorString());
+            return false;
+        }
+        *bytes = f.readAll();
+    }
+    *identity = read;
+    return true;
 }
 
 } // namespace ServerCertificate

@@ -23,10 +23,22 @@ struct Settings
 // Section TLS of the settings file, the file names made absolute against the home folder.
 Settings Read();
 
+// How much of the identity Ensure checks.
+enum class Check {
+    // That the certificate and the key can be read and go together.
+    Whole,
+    // That the files can be read: the TLS context made of them
+    // (remote::TlsServerContext::make) decodes them anyway, and refuses a
+    // pair that does not go together.
+    FilesOnly,
+};
+
 // Reads the identity of `settings`, first making and writing one when
 // neither file exists (*made then true); the key file is kept readable by
 // its owner only. False and *error when only one of the files exists, when
-// one cannot be read or written, or when they do not belong together.
-bool Ensure(const Settings &settings, remote::TlsIdentity *identity, bool *made, QString *error);
+// one cannot be read or written, or (Check::Whole) when they do not belong
+// together.
+bool Ensure(const Settings &settings, remote::TlsIdentity *identity, bool *made, QString *error,
+            Check check = Check::Whole);
 
 } // namespace ServerCertificate

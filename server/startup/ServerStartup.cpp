@@ -467,9 +467,17 @@ ServerStartup::Tls ServerStartup::makeTls(bool onlyInPlace)
     if (onlyInPlace && (!QFileInfo::exists(tls.settings.certificateFile) || !QFileInfo::exists(tls.settings.keyFile)))
         return tls;
     tls.ready = true;
+    // The pair is decoded once, by the context made of it; what is wrong
+    // with one it refuses is told as a whole read of the pair tells it.
     remote::TlsIdentity identity;
-    if (ServerCertificate::Ensure(tls.settings, &identity, &tls.made, &tls.error))
+    if (ServerCertificate::Ensure(tls.settings, &identity, &tls.made, &tls.error,
+                                  ServerCertificate::Check::FilesOnly)) {
         tls.context = remote::TlsServerContext::make(identity, &tls.error);
+        QString why;
+        bool made = false;
+        if (!tls.context && !ServerCertificate::Ensure(tls.settings, &identity, &made, &why))
+            tls.error = why;
+    }
     return tls;
 }
 

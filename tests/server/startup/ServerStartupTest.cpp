@@ -570,6 +570,50 @@ TEST_F(Startup, ACertificateInPlaceIsReadBesideTheDatabaseAndAMissingOneMadeOnly
     EXPECT_EQ(s.Server(), nullptr);
 }
 
+TEST_F(Startup, ACertificatePairThatCannotServeIsNamedWithItsFaultAndNothingListens)
+{
+    ini("Connection", "Host", "(local)");
+    ini("Connection", "Data source", "Clinic");
+    makeDatabase("Clinic");
+    remote::TlsIdentity mine;
+    remote::TlsIdentity another;
+    QString error;
+    ASSERT_TRUE(remote::makeSelfSignedIdentity({}, {}, &mine, &error)) << error.toStdString();
+    ASSERT_TRUE(remote::makeSelfSignedIdentity({}, {}, &another, &error)) << error.toStdString();
+    struct Case
+    {
+        const char *name;
+        QByteArray certificate;
+        QByteArray key;
+        QString said; // in the error
+    };
+    const Case cases[] = {
+        {"a key that is no key", mine.certificatePem,
+         "-----BEGIN PRIVATE KEY-----\nnot a key\n-----END PRIVATE KEY-----\n",
+         home.file("server.key") + " holds no private key"},
+        {"a certificate that is none", "not a certificate\n", mine.keyPem,
+         home.file("server.crt") + " holds no certificate"},
+        {"the key of another pair", mine.certificatePem, another.keyPem,
+         "The key of " + home.file("server.key") + " is not the key of the certificate " + home.file("server.crt")},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const auto &[file, bytes] :
+             {std::pair{home.file("server.crt"), k.certificate}, {home.file("server.key"), k.key}}) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        ServerStartup s(hooks());
+        s.SetListenAddress(QStringLiteral("127.0.0.1"));
+        s.PrepareTls();
+        ASSERT_TRUE(s.ConnectDatabase());
+        EXPECT_FALSE(s.StartServer(&error));
+        EXPECT_TRUE(error.contains(k.said)) << error.toStdString();
+        EXPECT_EQ(s.Server(), nullptr);
+    }
+}
+
 TEST_F(Startup, ThePortListensBeforeTheDatabaseOpensAndAPortInUseEndsTheStartBeforeIt)
 {
     ini("Connection", "Host", "(local)");
