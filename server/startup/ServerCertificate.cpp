@@ -23,7 +23,7 @@ QString inHome(const QString &name)
 
 Settings Read()
 {
-    const IniFile ini(ProgramHome::iniFile());
+    const IniSnapshot ini(ProgramHome::iniFile());
     Settings s;
     const auto file = [&ini](const char *key, const char *fallback) {
         const QString given = ini.readText(Section, QString::fromLatin1(key)).value_or(QString()).trimmed();

@@ -42,6 +42,12 @@ IniFile settingsFile()
     return IniFile(ProgramHome::iniFile());
 }
 
+// The settings file read once, for the readers of many of its values.
+IniSnapshot settings()
+{
+    return IniSnapshot(ProgramHome::iniFile());
+}
+
 int portValue(const std::optional<QString> &text)
 {
     if (!text)
@@ -85,7 +91,7 @@ ServerStartup::~ServerStartup()
 
 bool ServerStartup::ReadPortSettings()
 {
-    const IniFile ini = settingsFile();
+    const IniSnapshot ini = settings();
     m_ports.tcp = portValue(ini.readText(QStringLiteral("Port"), QStringLiteral("TCP")));
     m_ports.http = portValue(ini.readText(QStringLiteral("Port"), QStringLiteral("HTTP")));
     if (m_ports.tcp != 0)
@@ -106,7 +112,7 @@ bool ServerStartup::ReadPortSettings()
 
 ServerConnection ServerStartup::ReadConnectionSettings()
 {
-    const IniFile ini = settingsFile();
+    const IniSnapshot ini = settings();
     const QString section = QStringLiteral("Connection");
     const QString password = ini.readText(section, QStringLiteral("Password")).value_or(QStringLiteral("jx"));
     const QString user = ini.readText(section, QStringLiteral("User name")).value_or(password);
@@ -569,7 +575,7 @@ bool ServerStartup::StartServer(QString *error)
 
 remote::ServerOptions ServerStartup::ReadServerLimits()
 {
-    const IniFile ini = settingsFile();
+    const IniSnapshot ini = settings();
     remote::ServerOptions o;
     // A missing, unreadable or negative value keeps the default.
     const auto number = [&ini](const char *section, const char *key, int fallback, int scale = 1) {
@@ -627,7 +633,7 @@ int ServerStartup::ReadOwnRowsLimit()
 
 sql::WalKeeper::Limits ServerStartup::ReadLogLimits()
 {
-    const IniFile ini = settingsFile();
+    const IniSnapshot ini = settings();
     sql::WalKeeper::Limits limits;
     const auto megabytes = [&ini](const char *key, qint64 fallback) {
         bool ok = false;

@@ -85,11 +85,10 @@ bool hasLineBreak(const QString &text)
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
-std::optional<QString> IniFile::readText(const QString &section, const QString &key) const
+namespace {
+
+std::optional<QString> valueIn(const QStringList &lines, const QString &section, const QString &key)
 {
-    QMutexLocker lock(&iniMutex());
-    bool exists = false;
-    const QStringList lines = readLines(m_path, &exists);
     bool inSection = false;
     for (const QString &line : lines) {
         if (const auto name = sectionOf(line)) {
@@ -100,6 +99,27 @@ std::optional<QString> IniFile::readText(const QString &section, const QString &
             return unquoted(line.mid(line.indexOf(u'=') + 1));
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> IniFile::readText(const QString &section, const QString &key) const
+{
+    QMutexLocker lock(&iniMutex());
+    bool exists = false;
+    return valueIn(readLines(m_path, &exists), section, key);
+}
+
+IniSnapshot::IniSnapshot(const QString &path)
+{
+    QMutexLocker lock(&iniMutex());
+    bool exists = false;
+    m_lines = readLines(path, &exists);
+}
+
+std::optional<QString> IniSnapshot::readText(const QString &section, const QString &key) const
+{
+    return valueIn(m_lines, section, key);
 }
 
 bool IniFile::writeText(const QString &section, const QString &key, const QString &value, QString *error)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -31,6 +32,21 @@ public:
 
 private:
     QString m_path;
+};
+
+// One ini file's values as they were when it was read, for a reader that
+// asks for many at once: the file is read and decoded once, where IniFile
+// reads it at every call. Read as IniFile reads it.
+class IniSnapshot
+{
+public:
+    explicit IniSnapshot(const QString &path);
+
+    // As IniFile::readText, from the file as it was.
+    std::optional<QString> readText(const QString &section, const QString &key) const;
+
+private:
+    QStringList m_lines;
 };
 
 namespace Vel {

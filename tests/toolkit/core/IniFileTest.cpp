@@ -69,6 +69,23 @@ TEST_F(IniFileTest, ReadsFilesWrittenByHandAndKeepsTheirOtherLines)
                                           "[Other]\r\nLang=2\r\n"));
 }
 
+TEST_F(IniFileTest, ASnapshotReadsAsTheFileDidWhenItWasTaken)
+{
+    const QString path = home.file("Hand.ini");
+    writeBytes(path, "; settings\r\n[Global]\r\n  Lang = 1 \r\nQuoted=\"  x \"\r\n\r\n[Other]\r\nLang=2\r\n");
+    const IniSnapshot snapshot(path);
+    IniFile ini(path);
+    const std::pair<const char *, const char *> keys[] = {
+        {"GLOBAL", "lang"}, {"Global", "Quoted"}, {"Other", "Lang"}, {"Global", "Nothing"}, {"Nowhere", "Lang"}};
+    for (const auto &[section, key] : keys)
+        EXPECT_EQ(snapshot.readText(section, key), ini.readText(section, key)) << section << " " << key;
+    ASSERT_TRUE(ini.writeText("Global", "Lang", "3"));
+    EXPECT_EQ(ini.readText("Global", "Lang"), QStringLiteral("3"));
+    EXPECT_EQ(snapshot.readText("Global", "Lang"), QStringLiteral("1")) << "the snapshot is the file as it was";
+    EXPECT_EQ(IniSnapshot(path).readText("Global", "Lang"), QStringLiteral("3"));
+    EXPECT_FALSE(IniSnapshot(home.file("Missing.ini")).readText("Global", "Lang").has_value());
+}
+
 TEST_F(IniFileTest, ReadsAWindowsArabicCodePageFile)
 {
     const QString path = home.file("Ansi.ini");
