@@ -423,7 +423,6 @@ private:
                     break;
             }
         } else if (length >= 0) {
-            buffer.reserve(length);
             if (!fill(length, deadline, error))
                 return false;
             *body = buffer.left(length);

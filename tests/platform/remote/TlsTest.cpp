@@ -87,13 +87,14 @@ public:
             || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size) != 0)
             return;
         m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { serve(); });
+        m_thread.reset(QThread::create([this] { serve(); }));
+        m_thread->start();
     }
     ~HandServer()
     {
         m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
+        if (m_thread)
+            m_thread->wait();
         ::close(m_listener);
     }
 
@@ -102,8 +103,8 @@ public:
     // connection has ended (or after ten seconds).
     QByteArray received()
     {
-        if (m_thread.joinable())
-            m_thread.join();
+        if (m_thread)
+            m_thread->wait();
         return m_received;
     }
     bool handshakeDone() const { return m_handshakeDone; }
@@ -188,7 +189,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_handshakeDone{false};
     QByteArray m_received;
-    std::thread m_thread;
+    std::unique_ptr<QThread> m_thread; // a QThread: OpenSSL's state of it is freed as it finishes
 };
 
 // A client's settings for the hand-made server.
