@@ -21,7 +21,32 @@ QString newToken()
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex());
 }
 
+thread_local QThreadPool *t_taskPool = nullptr;
+
 } // namespace
+
+PoolTaskScope::PoolTaskScope(QThreadPool *pool) : m_was(t_taskPool)
+{
+    t_taskPool = pool;
+}
+
+PoolTaskScope::~PoolTaskScope()
+{
+    t_taskPool = m_was;
+}
+
+PoolPlaceLent::PoolPlaceLent() : m_pool(t_taskPool)
+{
+    // Raises the pool's count of threads by one until the place is taken back.
+    if (m_pool)
+        m_pool->releaseThread();
+}
+
+PoolPlaceLent::~PoolPlaceLent()
+{
+    if (m_pool)
+        m_pool->reserveThread();
+}
 
 Session::Session(const ServerClassRegistry &classes, DatabaseFactory database, Scheduler scheduler)
     : m_id(newToken()), m_classes(classes), m_databaseFactory(std::move(database)),
@@ -277,6 +302,7 @@ void Session::drain(QThreadPool *on)
         }
         if (!task.continues) // a request given up while its first part ran stays given up
             m_statements->abandoned.store(false);
+        const PoolTaskScope scope(on);
         if (!m_closed.load() && !m_closeRequested.load())
             task.run();
         else if (task.dropped)

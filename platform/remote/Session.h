@@ -40,6 +40,37 @@ struct SessionUser
     bool administrator = false;
 };
 
+// Marks, while it lives, the pool whose task the calling thread runs (a
+// session's tasks are marked so), for PoolPlaceLent.
+class PoolTaskScope
+{
+public:
+    explicit PoolTaskScope(QThreadPool *pool);
+    ~PoolTaskScope();
+    PoolTaskScope(const PoolTaskScope &) = delete;
+    PoolTaskScope &operator=(const PoolTaskScope &) = delete;
+
+private:
+    QThreadPool *m_was;
+};
+
+// While it lives, a task that waits for the work of other sessions (a save
+// waiting for the transaction it shares with theirs) does not count among
+// its pool's running threads: the pool may start a call queued behind it on
+// another thread, which it could not while all its threads waited. Nothing
+// on a thread that runs no pool's task (PoolTaskScope).
+class PoolPlaceLent
+{
+public:
+    PoolPlaceLent();
+    ~PoolPlaceLent();
+    PoolPlaceLent(const PoolPlaceLent &) = delete;
+    PoolPlaceLent &operator=(const PoolPlaceLent &) = delete;
+
+private:
+    QThreadPool *m_pool;
+};
+
 class Session : public std::enable_shared_from_this<Session>
 {
 public:

@@ -1,6 +1,7 @@
 // The file's writer and the transactions its saves share.
 #include "server/money/SaveBatches.h"
 
+#include "platform/remote/Session.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/WriteQueue.h"
 #include "server/core/WriteTransaction.h"
@@ -9,7 +10,10 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -123,6 +127,23 @@ QString SaveBatches::run(const std::function<void(sql::SqlConnection &)> &save, 
     // before, the log's copy between them), it is refused rather than kept
     // waiting without end.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(sql::WriteQueue::TurnTimeoutMs);
+    // A save that waits lends its thread's place in the server's pool to
+    // the calls behind it (saves of other sessions among them, which then
+    // share its transaction), up to a transaction's worth of saves.
+    std::optional<remote::PoolPlaceLent> lent;
+    if (!s.lead && m_lent < MostSaves) {
+        ++m_lent;
+        lock.unlock();
+        lent.emplace();
+        lock.lock();
+    }
+    const auto takePlaceBack = qScopeGuard([&] {
+        if (!lent)
+            return;
+        --m_lent;
+        lock.unlock();
+        lent.reset();
+    });
     while (!s.done) {
         if (s.lead) {
             s.lead = false;

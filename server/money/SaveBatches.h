@@ -69,6 +69,10 @@ public:
     // waits for the save's answer any more: asked while it waits (at least
     // every tenth of a second, when it then leaves the line) and just before
     // it would run, it is then not run.
+    // Called from a task of the server's pool, a save that waits lends its
+    // thread's place in the pool to the calls behind it (remote::PoolPlaceLent),
+    // for at most MostSaves saves: the saves of more sessions than the pool
+    // has threads wait together and share a transaction.
     QString run(const std::function<void(sql::SqlConnection &)> &save, const std::function<bool()> &gone);
 
     // The transactions committed so far.
@@ -121,6 +125,7 @@ private:
     std::deque<Save *> m_waiting;
     bool m_leading = false;
     int m_committed = 0;
+    int m_lent = 0; // saves waiting that lent their thread's place in the pool
     // The copier's work, under m_mutex: a copy on the writer, which holds the
     // lead until it is made; a copy beside the transactions, on the
     // checkpointer; whether a copy runs.

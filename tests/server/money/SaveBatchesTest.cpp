@@ -1,12 +1,14 @@
 // Saves that wait together share one transaction on the file's writer: each
 // keeps only its own work, one whose caller has gone is not run, a
 // transaction the engine ends answers every save made in it as not kept, and
-// a turn refused refuses every save waiting for it with the reason, a first
+// a turn refused refuses every save waiting for it with the reason, saves
+// sent from a pool's few threads all wait together, a first
 // save refused leaves the others to the next transaction, and the log starts
 // over under a steady stream of saves; what a transaction kept
 // serves the next one until another connection commits.
 #include "server/money/SaveBatches.h"
 
+#include "platform/remote/Session.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/WriteGate.h"
 #include "server/core/WriteTransaction.h"
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QThread>
+#include <QThreadPool>
 
 #include <atomic>
 #include <chrono>
@@ -181,6 +184,35 @@ TEST_F(SaveBatchesTest, WhatATransactionKeptServesTheNextUntilAnotherConnectionC
     EXPECT_TRUE(lost.startsWith(QStringLiteral("The save was not kept"))) << lost.toStdString();
     EXPECT_EQ(foundKept(6), 0);
     EXPECT_EQ(notes(), (QList<int>{1, 2, 3, 4, 6, 100}));
+}
+
+// The server runs saves on a pool of few threads: a save that waits lends
+// its thread's place to the calls behind it, so that six saves sent from
+// tasks of a pool of two all wait together and share one commit (holding
+// their threads, only two could), and each place comes back with its answer.
+TEST_F(SaveBatchesTest, SavesThatWaitLendTheirPoolPlacesToTheSavesBehindThem)
+{
+    ASSERT_TRUE(holder->beginTransaction());
+    QThreadPool pool;
+    pool.setMaxThreadCount(2);
+    constexpr int Saves = 6;
+    std::vector<QString> answers(Saves, QStringLiteral("not answered"));
+    for (int i = 0; i < Saves; ++i)
+        pool.start([this, &pool, &answers, i] {
+            const remote::PoolTaskScope scope(&pool);
+            answers[size_t(i)] = batches->run(note(i + 1), {});
+        });
+    waitForWaiting(Saves);
+    holder->rollback();
+    ASSERT_TRUE(pool.waitForDone(10000));
+
+    EXPECT_EQ(batches->committed(), 1);
+    EXPECT_EQ(notes(), QList<int>({1, 2, 3, 4, 5, 6}));
+    for (int i = 0; i < Saves; ++i)
+        EXPECT_EQ(answers[size_t(i)], QString()) << i;
+    EXPECT_EQ(pool.activeThreadCount(), 0) << "a place lent was not taken back";
+    // Outside a pool's task a save waits as before, lending nothing.
+    EXPECT_EQ(batches->run(note(7), {}), QString());
 }
 
 TEST_F(SaveBatchesTest, ASaveWhoseCallerGoesWhileItWaitsLeavesTheLine)
