@@ -176,7 +176,7 @@ TlsStream::TlsStream(std::shared_ptr<const TlsServerContext> context, int descri
 }
 
 TlsStream::TlsStream(std::shared_ptr<const TlsClientContext> context, int descriptor, const QString &host)
-    : m_context(context), m_ssl((freeTlsStateWithThread(), SSL_new(context->handle())))
+    : m_context(context), m_ssl(SSL_new(context->handle())), m_server(false)
 {
     if (!m_ssl)
         return;
@@ -200,7 +200,7 @@ TlsStream::TlsStream(std::shared_ptr<const TlsClientContext> context, int descri
 
 TlsStream::~TlsStream()
 {
-    freeTlsStateWithThread();
+    watchThread();
     SSL_free(m_ssl);
 }
 
@@ -210,7 +210,7 @@ TlsStream::Step TlsStream::accept()
         return Step::Failed;
     if (m_established)
         return Step::Done;
-    freeTlsStateWithThread();
+    watchThread();
     ERR_clear_error();
     return step(SSL_accept(m_ssl));
 }
@@ -221,7 +221,7 @@ TlsStream::Step TlsStream::connect()
         return Step::Failed;
     if (m_established)
         return Step::Done;
-    freeTlsStateWithThread();
+    watchThread();
     ERR_clear_error();
     return step(SSL_connect(m_ssl));
 }
@@ -282,7 +282,7 @@ qint64 TlsStream::outcome(int result, size_t count)
 
 qint64 TlsStream::read(char *buffer, qint64 size)
 {
-    freeTlsStateWithThread();
+    watchThread();
     ERR_clear_error();
     size_t n = 0;
     const int result = SSL_read_ex(m_ssl, buffer, size_t(size), &n);
@@ -294,7 +294,7 @@ qint64 TlsStream::read(char *buffer, qint64 size)
 qint64 TlsStream::write(const char *data, qint64 size)
 {
     // Answers are sent from the pool's threads too.
-    freeTlsStateWithThread();
+    watchThread();
     ERR_clear_error();
     size_t n = 0;
     const int result = SSL_write_ex(m_ssl, data, size_t(size), &n);
@@ -311,7 +311,7 @@ bool TlsStream::hasPending() const
 void TlsStream::closeNotify()
 {
     if (m_ssl && m_established) {
-        freeTlsStateWithThread();
+        watchThread();
         ERR_clear_error();
         SSL_shutdown(m_ssl);
         ERR_clear_error();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "TlsIdentity.h"
+#include "TlsThreadState.h"
 
 #include <QString>
 #include <cstddef>
@@ -115,10 +116,19 @@ private:
     qint64 outcome(int result, size_t count);
     // What a handshake step's result comes to.
     Step step(int result);
+    // A server's stream has OpenSSL's state of its thread freed as the
+    // thread finishes (TlsThreadState.h); a client's threads are the
+    // application's, whose state OpenSSL frees as they end.
+    void watchThread() const
+    {
+        if (m_server)
+            freeTlsStateWithThread();
+    }
 
     std::shared_ptr<const TlsContext> m_context; // outlives the stream's handle
     ssl_st *m_ssl = nullptr;
     QString m_failure;
+    bool m_server = true;
     bool m_established = false;
     bool m_checksAuthority = false; // a client's stream whose context checks an authority
     bool m_wantsWrite = false;
