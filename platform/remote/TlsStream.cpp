@@ -111,16 +111,22 @@ TlsContext::~TlsContext()
     SSL_CTX_free(m_context);
 }
 
+bool TlsContext::begin(const ssl_method_st *method, QString *error)
+{
+    m_context = SSL_CTX_new(method);
+    if (m_context && SSL_CTX_set_min_proto_version(m_context, TLS1_2_VERSION) == 1)
+        return true;
+    if (error)
+        *error = lastError(QStringLiteral("Could not set up TLS"));
+    return false;
+}
+
 std::shared_ptr<const TlsServerContext> TlsServerContext::make(const TlsIdentity &identity, QString *error)
 {
     ERR_clear_error();
     std::shared_ptr<TlsServerContext> made(new TlsServerContext);
-    made->m_context = SSL_CTX_new(TLS_server_method());
-    if (!made->m_context || SSL_CTX_set_min_proto_version(made->m_context, TLS1_2_VERSION) != 1) {
-        if (error)
-            *error = lastError(QStringLiteral("Could not set up TLS"));
+    if (!made->begin(TLS_server_method(), error))
         return nullptr;
-    }
     SSL_CTX_set_options(made->m_context, SSL_OP_NO_RENEGOTIATION | SSL_OP_CIPHER_SERVER_PREFERENCE);
     // Answers leave in parts as the socket takes them, and what waits may be
     // offered again from wherever its queue holds it; idle connections keep
@@ -143,12 +149,8 @@ std::shared_ptr<const TlsClientContext> TlsClientContext::make(const QString &au
 {
     ERR_clear_error();
     std::shared_ptr<TlsClientContext> made(new TlsClientContext);
-    made->m_context = SSL_CTX_new(TLS_client_method());
-    if (!made->m_context || SSL_CTX_set_min_proto_version(made->m_context, TLS1_2_VERSION) != 1) {
-        if (error)
-            *error = lastError(QStringLiteral("Could not set up TLS"));
+    if (!made->begin(TLS_client_method(), error))
         return nullptr;
-    }
     SSL_CTX_set_options(made->m_context, SSL_OP_NO_RENEGOTIATION);
     // A read takes all the socket holds, as far as the record buffer goes:
     // a large answer in few system calls.

@@ -14,6 +14,7 @@
 #include <memory>
 
 struct ssl_ctx_st;
+struct ssl_method_st;
 struct ssl_st;
 
 namespace remote {
@@ -29,6 +30,9 @@ public:
 
 protected:
     TlsContext() = default;
+    // Makes the context of `method`, TLS 1.2 and later only; false and
+    // *error when OpenSSL cannot.
+    bool begin(const ssl_method_st *method, QString *error);
     ssl_ctx_st *m_context = nullptr;
 };
 
