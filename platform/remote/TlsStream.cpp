@@ -208,16 +208,15 @@ TlsStream::~TlsStream()
 
 TlsStream::Step TlsStream::accept()
 {
-    if (!m_ssl)
-        return Step::Failed;
-    if (m_established)
-        return Step::Done;
-    watchThread();
-    ERR_clear_error();
-    return step(SSL_accept(m_ssl));
+    return handshake(SSL_accept);
 }
 
 TlsStream::Step TlsStream::connect()
+{
+    return handshake(SSL_connect);
+}
+
+TlsStream::Step TlsStream::handshake(int (*side)(ssl_st *))
 {
     if (!m_ssl)
         return Step::Failed;
@@ -225,7 +224,7 @@ TlsStream::Step TlsStream::connect()
         return Step::Done;
     watchThread();
     ERR_clear_error();
-    return step(SSL_connect(m_ssl));
+    return step(side(m_ssl));
 }
 
 TlsStream::Step TlsStream::step(int result)

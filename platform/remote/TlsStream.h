@@ -120,6 +120,8 @@ private:
     qint64 outcome(int result, size_t count);
     // What a handshake step's result comes to.
     Step step(int result);
+    // One step of either side's handshake (SSL_accept or SSL_connect).
+    Step handshake(int (*side)(ssl_st *));
     // A server's stream has OpenSSL's state of its thread freed as the
     // thread finishes (TlsThreadState.h); a client's threads are the
     // application's, whose state OpenSSL frees as they end.
