@@ -15,7 +15,6 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -109,20 +108,6 @@ bool connectTo(int fd, const addrinfo &address, const QDeadlineTimer &deadline, 
     return code == 0;
 }
 
-// OpenSSL writes to the socket with write(), which raises SIGPIPE when the
-// server has gone: the write must fail instead, and the process go on.
-void ignoreBrokenPipes()
-{
-    static const bool ignored = [] {
-        struct sigaction current
-        {};
-        if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
-            ::signal(SIGPIPE, SIG_IGN);
-        return true;
-    }();
-    Q_UNUSED(ignored);
-}
-
 } // namespace
 
 ClientWire::ClientWire() = default;
@@ -187,7 +172,7 @@ bool ClientWire::connect(const QString &host, int port, const QString &sourceAdd
 bool ClientWire::secure(std::shared_ptr<const TlsClientContext> context, const QString &host,
                         const QDeadlineTimer &deadline, QString *fingerprint, QString *error)
 {
-    ignoreBrokenPipes();
+    IgnoreBrokenPipes();
     m_tls = std::make_unique<TlsStream>(std::move(context), m_fd, host);
     for (;;) {
         const TlsStream::Step step = m_tls->connect();

@@ -7,6 +7,7 @@
 #include "ServerClass.h"
 #include "ServerTables.h"
 #include "SocketListener.h"
+#include "TlsStream.h"
 #include "platform/base/CallMemory.h"
 #include "platform/base/ProcessHeap.h"
 #include "platform/sql/SqlConnection.h"
@@ -19,7 +20,6 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <arpa/inet.h>
-#include <csignal>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -349,13 +349,8 @@ bool RemoteServer::start(const ServerOptions &given, QString *error)
     sql::TempSpace::setLimits(options.tempStatementBytes, options.tempTotalBytes, options.tempUserBytes);
     CallMemory::setLimits(options.callMemoryBytes, options.callMemoryUserBytes);
     ProcessHeap::Configure();
-    if (options.tls) {
-        // TLS writes to a peer that went away must fail, not end the process.
-        struct sigaction current
-        {};
-        if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
-            ::signal(SIGPIPE, SIG_IGN);
-    }
+    if (options.tls)
+        IgnoreBrokenPipes();
     auto core = std::make_unique<ServerCore>(m_classes, m_database, options);
     ServerCore *c = core.get();
     c->baseThreads = options.threads > 0 ? options.threads : qMax(4, QThread::idealThreadCount());

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QUrl>
 #include <arpa/inet.h>
+#include <csignal>
 
 #include <openssl/bio.h>
 #include <openssl/err.h>
@@ -105,6 +106,18 @@ bool isAddress(const QByteArray &host)
 }
 
 } // namespace
+
+void IgnoreBrokenPipes()
+{
+    static const bool ignored = [] {
+        struct sigaction current
+        {};
+        if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            ::signal(SIGPIPE, SIG_IGN);
+        return true;
+    }();
+    Q_UNUSED(ignored);
+}
 
 TlsContext::~TlsContext()
 {

@@ -19,6 +19,11 @@ struct ssl_st;
 
 namespace remote {
 
+// OpenSSL writes to a socket with write(), which raises SIGPIPE when the
+// peer has gone: from the first call on, such a write fails instead and the
+// process goes on (unless the program set its own handling of SIGPIPE).
+void IgnoreBrokenPipes();
+
 // What the contexts of both sides share: OpenSSL's handle.
 class TlsContext
 {
