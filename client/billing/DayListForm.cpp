@@ -167,8 +167,12 @@ void TDayListForm::RefreshList()
 
 void TDayListForm::showDayTotal()
 {
-    const Currency total = RemoteDSum(QStringLiteral("Bills_a"), FrontDeskNetExpression(),
-                                      FrontDeskTotalCriteria(m_day.ShownDay(), SetupData.iHijriAdjust));
+    showDayTotal(RemoteDSum(QStringLiteral("Bills_a"), FrontDeskNetExpression(),
+                            FrontDeskTotalCriteria(m_day.ShownDay(), SetupData.iHijriAdjust)));
+}
+
+void TDayListForm::showDayTotal(Currency total)
+{
     LCost->setText(QStringLiteral(" ") + Fx->GetBiString(2) + QStringLiteral(" ") + DayAmountText(total));
 }
 

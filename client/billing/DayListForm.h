@@ -99,8 +99,10 @@ protected:
     void bindTimedGrid();
     // A double click on a row, or Enter with no modifier, runs `open` guarded.
     void openRowOnEnter(std::function<void()> open);
-    // The total of the shown day's invoices in LCost.
+    // The total of the shown day's invoices in LCost, asked of the server.
     void showDayTotal();
+    // `total` in LCost as the day's total.
+    void showDayTotal(Currency total);
 
     // The key of the current row, and the list read again back on it.
     QVariantList rowKey();

@@ -204,7 +204,9 @@ QString TfrxontDesk::listSql(int day) const
 
 void TfrxontDesk::showDayFigures()
 {
-    showDayTotal();
+    // The list holds every invoice of the day: its total needs no second
+    // reading of the day on the server.
+    showDayTotal(FrontDeskListTotal(m_db));
 }
 
 void TfrxontDesk::runOpen(const QString &screenKey, const QString &command, const QString &argument)

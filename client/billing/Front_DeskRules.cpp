@@ -3,7 +3,11 @@
 
 #include "common/SqlText.h"
 #include "domain/dates/DaySql.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
 #include "toolkit/core/VelText.h"
+
+#include <unordered_set>
 
 QString FrontDeskSql(int day, int adjust)
 {
@@ -35,6 +39,28 @@ QString FrontDeskTotalCriteria(int day, int adjust)
 {
     return days::DateSql({QStringLiteral("Bill_date"), QStringLiteral("iAdjust")}, day, adjust)
            + QStringLiteral("and (Deleted = 0)");
+}
+
+Currency FrontDeskListTotal(ClientDataSet &list)
+{
+    Currency total;
+    if (!list.Active())
+        return total;
+    Field &type = list.FieldByName(QStringLiteral("Bill_type"));
+    Field &id = list.FieldByName(QStringLiteral("Bill_id"));
+    Field &deleted = list.FieldByName(QStringLiteral("Deleted"));
+    Field &net = list.FieldByName(QStringLiteral("NetCost"));
+    std::unordered_set<uint64_t> counted;
+    counted.reserve(size_t(list.RowCount()));
+    for (int row = 0; row < list.RowCount(); ++row) {
+        const ClientDataSet::ActiveRecordScope at(list, row);
+        if (deleted.IsNull() || deleted.AsBoolean() || net.IsNull())
+            continue;
+        const uint64_t key = uint64_t(uint32_t(type.AsInteger())) << 32 | uint32_t(id.AsInteger());
+        if (counted.insert(key).second)
+            total += net.AsCurrency();
+    }
+    return total;
 }
 
 QString FrontDeskStateMenuSql()

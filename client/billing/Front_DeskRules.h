@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+class ClientDataSet;
+
 // Every invoice of the day (an Integer date of the working calendar, read
 // with the adjustment of the day `adjust`), voided ones too, the latest
 // first. An invoice is on the day its own date names with its own
@@ -16,6 +18,11 @@
 QString FrontDeskSql(int day, int adjust);
 // The criteria of the day's total: its invoices that are not voided.
 QString FrontDeskTotalCriteria(int day, int adjust);
+// The day's total as the criteria above sum it, from the open list of the
+// day itself: the net of each invoice not voided, once even where the list
+// shows it twice (an invoice with two waiting rows). A Null net or voided
+// mark counts nothing, as in the database's sum. 0 for a closed list.
+Currency FrontDeskListTotal(ClientDataSet &list);
 // The state menu's query: the front desk puts a row into the states 0 to 6
 // but 5 (the list as the system has always written it, 3 twice).
 QString FrontDeskStateMenuSql();

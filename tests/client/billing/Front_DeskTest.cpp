@@ -8,10 +8,14 @@
 #include "client/billing/Front_Desk.h"
 #include "client/billing/Front_DeskRules.h"
 #include "client/core/CommandRegistry.h"
+#include "client/core/CommonClient.h"
 #include "client/services/MoneyServiceClient.h"
 #include "common/CurrentAccount.h"
 #include "common/ScreenRegistry.h"
 #include "common/SetupData.h"
+#include "platform/dataset/BooleanField.h"
+#include "platform/dataset/CurrencyField.h"
+#include "platform/dataset/IntegerField.h"
 #include "platform/sql/SqlConnection.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TqalDBGrid.h"
@@ -76,6 +80,46 @@ TEST(FrontDeskRules, RowOpensItsEditorAndVoidRightsAndColours)
     EXPECT_TRUE(VoidRightKey(3).isEmpty());
     EXPECT_EQ(VoidedRowCell(0xFFFFFF), 0xEFEFEFu);
     EXPECT_EQ(VoidedRowCell(0x0A2030), 0x001020u);
+}
+
+// The day's total from the list: each invoice not voided once, whatever
+// the waiting rows repeat; Null marks and nets count nothing, as in the
+// database's sum.
+TEST(FrontDeskRules, ListTotalCountsEachLiveInvoiceOnce)
+{
+    ClientDataSet list;
+    auto &type = list.Add<IntegerField>(QStringLiteral("Bill_type"));
+    auto &id = list.Add<IntegerField>(QStringLiteral("Bill_id"));
+    auto &deleted = list.Add<BooleanField>(QStringLiteral("Deleted"));
+    auto &net = list.Add<CurrencyField>(QStringLiteral("NetCost"));
+    EXPECT_EQ(FrontDeskListTotal(list), Currency()) << "closed";
+    list.CreateDataSet();
+    const struct
+    {
+        int type, id;
+        int deleted; // -1 Null
+        const char *net; // nullptr Null
+    } rows[] = {
+        {1, 1, 0, "146"},    {2, 1, 0, "50"}, // the same number in both kinds: two invoices
+        {1, 1, 0, "146"},    {1, 1, 0, "146"}, // listed again for its other waiting rows
+        {1, 2, 1, "80"}, // voided
+        {1, 3, -1, "70"}, // no voided mark: the database's "Deleted = 0" leaves it out
+        {1, 4, 0, nullptr}, // a Null part of the net
+        {1, 5, 0, "0.0005"}, {1, 5, 0, "0.0005"}, {1, 6, 0, "-10.5"},
+    };
+    for (const auto &r : rows) {
+        list.Append();
+        type.SetAsInteger(r.type);
+        id.SetAsInteger(r.id);
+        if (r.deleted >= 0)
+            deleted.SetAsBoolean(r.deleted != 0);
+        if (r.net)
+            net.SetAsCurrency(money(r.net));
+        list.Post();
+    }
+    list.First();
+    EXPECT_EQ(FrontDeskListTotal(list), money("185.5005"));
+    EXPECT_EQ(list.RecNo(), 1) << "the cursor stays where it was";
 }
 
 TEST(FrontDeskRules, DayStepsInBothCalendars)
@@ -178,6 +222,24 @@ TEST_F(FrontDeskOnServer, DayListShowsCountTotalAndRowMoney)
     EXPECT_EQ(desk->db().RecordCount(), 1);
     EXPECT_EQ(desk->LCost->text(), QStringLiteral(" Ttoal cost = 60.00"));
     EXPECT_TRUE(desk->LastSql().contains(QStringLiteral("(Bills_a.Bill_date = 20250311 Or ")));
+}
+
+// An invoice with two waiting rows is listed twice and counted once: the
+// day's total shown is the database's own sum of the day.
+TEST_F(FrontDeskOnServer, TotalCountsAnInvoiceListedTwiceOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(store({
+        "Insert Into Wait_List (WaitingId, Doctor_id, Clinic_id, Cust_id, Counter, Bill_id, Bill_type, State, "
+        "InsertDate) Values (1, 4, 1, 1001, 1, 1, 1, 1, 20250310), (2, 4, 1, 1001, 2, 1, 1, 2, 20250310), "
+        "(3, 4, 1, 1001, 3, 3, 1, 1, 20250310), (4, 4, 1, 1001, 4, 3, 1, 2, 20250310)",
+        "Update Bills_a Set Co_disc = Null Where Bill_type = 1 And Bill_id = 2",
+    }));
+    openDesk();
+    EXPECT_EQ(desk->db().RecordCount(), 6);
+    const Currency total = RemoteDSum(QStringLiteral("Bills_a"), FrontDeskNetExpression(),
+                                      FrontDeskTotalCriteria(Day, SetupData.iHijriAdjust));
+    EXPECT_EQ(total, money("196"));
+    EXPECT_EQ(desk->LCost->text(), QStringLiteral(" Ttoal cost = 196.00"));
 }
 
 // The day's list joins each invoice to its waiting row: the database finds
