@@ -5,12 +5,13 @@
 // and count) and then refreshed as its 50-second timer does, keeping the row.
 //
 // Baseline, in the same run: the list's query run directly on the database
-// (best of the rounds for each, taken in turn).
+// (best of the rounds for each, taken in turn: 3, or the second argument).
 //
 // Target: opening the day and the timer's refresh each take at most 2 times
 // the query; the refresh keeps the selected row, and the list shows every
 // invoice of the day. The day's size is the first argument (default 5,000
-// invoices). Exits with 1 when a check fails or the target is missed.
+// invoices); the second the rounds (default 3: more on a loaded machine).
+// Exits with 1 when a check fails or the target is missed.
 #include "bench/BenchServer.h"
 #include "client/billing/Front_Desk.h"
 #include "client/billing/Front_DeskRules.h"
@@ -33,7 +34,7 @@ namespace {
 int Invoices = 5000; // the day's invoices: the first argument
 constexpr int Patients = 2000;
 constexpr int Doctors = 10;
-constexpr int Rounds = 3;
+int Rounds = 3; // the second argument
 constexpr double Target = 2.0;
 
 // The day's invoices: both kinds, ten doctors, every fiftieth voided, every
@@ -83,13 +84,15 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc > 1) {
-        bool number = false;
+    bool number = true;
+    if (argc > 1)
         Invoices = QString::fromLocal8Bit(argv[1]).toInt(&number);
-        if (!number || Invoices < 100) {
-            std::fprintf(stderr, "usage: bench_frontdesk [invoices in the day, at least 100; default 5000]\n");
-            return 1;
-        }
+    if (number && argc > 2)
+        Rounds = QString::fromLocal8Bit(argv[2]).toInt(&number);
+    if (!number || Invoices < 100 || Rounds < 1) {
+        std::fprintf(stderr, "usage: bench_frontdesk [invoices in the day, at least 100; default 5000] "
+                             "[rounds, default 3]\n");
+        return 1;
     }
     std::printf("a day of %d invoices\n", Invoices);
     bench::BenchServer served;
