@@ -56,6 +56,9 @@ struct LedgerTexts
     QString update; // the month's movements and end
     QString insert; // a month
     QString carry; // a later month's start and end
+    // The months from two months of the two calendars on (RecentMonths):
+    // Gregorian from year ?, month ?; Hijri from year ?, month ?.
+    QString recent;
 };
 
 LedgerTexts ledgerTexts(bool cash)
@@ -76,6 +79,9 @@ LedgerTexts ledgerTexts(bool cash)
                + (cash ? QString() : QStringLiteral("?, ")) + "?, ?, ?, ?, ?, ?, ?, ?)";
     t.carry = "Update " + table + " Set Start_debits = ?, Start_credits = ?, End_debits = ?, End_credits = ? Where "
               + owner + month;
+    t.recent = t.months
+               + " And ((Year_id > ?) Or (Year_id = ? And Month_id >= ?) Or (Year_id > ? And Year_id < 1500) Or "
+                 "(Year_id = ? And Month_id >= ?))";
     return t;
 }
 
@@ -149,8 +155,20 @@ struct Runner
 #define RUN(tsql, ...)                                                                                                 \
     Runner{m_conn}(tsql, QVariantList{__VA_ARGS__}, [](const QString &e) { WriteTransaction::fail(e); })
 
+std::optional<Ledgers::Recent> Ledgers::RecentMonths(qint64 order)
+{
+    // Every month of either calendar that starts before `from` is before the
+    // month of the day `from` in its calendar.
+    const long long from = order / 2 - RecentDays;
+    const int gregorian = days::DateOf(from, false, 0);
+    const int hijri = days::DateOf(from, true, 0);
+    if (gregorian == 0 || hijri == 0)
+        return std::nullopt;
+    return Recent{gregorian / 10000, gregorian / 100 % 100, hijri / 10000, hijri / 100 % 100, 2 * qint64(from)};
+}
+
 Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Currency debits, Currency credits,
-                                    bool floor)
+                                    bool floor, std::optional<std::pair<Currency, Currency>> *latestEnd)
 {
     const auto [year, month] = LedgerMonth(intDate);
     const qint64 order = MonthOrder(year, month);
@@ -167,15 +185,37 @@ Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Curre
     };
 
     // Months of both calendars stand in the order of their first days, so
-    // the rows are read whole and ordered here.
-    const QVector<MonthRow> months = readMonths(texts.months, cash ? QVariantList() : QVariantList{custId});
+    // the rows are ordered here. The cash ledger, a row a month for years,
+    // is read from a little before the month on (RecentMonths); read whole
+    // only when no month read is the month or stands before it within that
+    // reach (a month before it outside the reach may then be its latest
+    // earlier one). A patient's ledger, a few rows, is read whole.
+    const QVariantList owner = cash ? QVariantList() : QVariantList{custId};
+    QVector<MonthRow> months;
+    qint64 readFrom = 0; // every month of the ledger whose order is at least this was read
+    if (const std::optional<Recent> recent = cash ? RecentMonths(order) : std::nullopt) {
+        months = readMonths(texts.recent, {recent->gregorianYear, recent->gregorianYear, recent->gregorianMonth,
+                                           recent->hijriYear, recent->hijriYear, recent->hijriMonth});
+        readFrom = recent->order;
+    } else {
+        months = readMonths(texts.months, owner);
+    }
     const MonthRow *current = nullptr;
     const MonthRow *before = nullptr;
-    for (const MonthRow &m : months) {
-        if (m.year == year && m.month == month)
-            current = &m;
-        else if (m.order < order && (!before || m.order > before->order))
-            before = &m;
+    const auto find = [&] {
+        current = before = nullptr;
+        for (const MonthRow &m : months) {
+            if (m.year == year && m.month == month)
+                current = &m;
+            else if (m.order < order && (!before || m.order > before->order))
+                before = &m;
+        }
+    };
+    find();
+    if (readFrom > 0 && !current && (!before || before->order < readFrom)) {
+        months = readMonths(texts.months, owner);
+        readFrom = 0;
+        find();
     }
     const Currency brought = before ? before->endD - before->endC : Currency();
     Currency startD = brought >= Currency() ? brought : Currency();
@@ -195,7 +235,8 @@ Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Curre
 
     // A month where nothing moved holds no row (finance::LedgerMonthHeld),
     // as the rebuild writes none.
-    if (!finance::LedgerMonthHeld(transD, transC)) {
+    const bool held = finance::LedgerMonthHeld(transD, transC);
+    if (!held) {
         if (current)
             run(texts.remove, {year, month});
     } else if (current) {
@@ -205,12 +246,37 @@ Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Curre
             {year, month, bound(startD), bound(startC), bound(transD), bound(transC), bound(endD), bound(endC)});
     }
 
+    // The ledger's latest month after the posting (the first of equals, as
+    // the rows come, as latestBalance takes it).
+    const MonthRow *latest = nullptr;
+    std::pair<Currency, Currency> latestCarried;
     for (const MonthRow &m : months) {
-        if (m.order <= order || (m.year == year && m.month == month))
+        if (m.order <= order || (m.year == year && m.month == month)) {
+            if (&m != current && (!latest || m.order > latest->order))
+                latest = &m;
             continue;
+        }
         const auto [sD, sC] = NetBalance(checkedSum(m.startD, debits), checkedSum(m.startC, credits));
         const auto [eD, eC] = NetBalance(checkedSum(m.endD, debits), checkedSum(m.endC, credits));
         run(texts.carry, {bound(sD), bound(sC), bound(eD), bound(eC), m.year, m.month}, 4);
+        if (!latest || m.order > latest->order) {
+            latest = &m;
+            latestCarried = {eD, eC};
+        }
+    }
+    if (latestEnd) {
+        // Known when the latest month is this one or one read within reach;
+        // a ledger of months of no order (0) only, by latestBalance.
+        if (latest && latest->order > order)
+            *latestEnd = latestCarried;
+        else if (held && order > 0)
+            *latestEnd = std::pair{endD, endC};
+        else if (latest && latest->order > 0 && latest->order >= readFrom)
+            *latestEnd = std::pair{latest->endD, latest->endC};
+        else if (!latest && readFrom == 0)
+            *latestEnd = std::pair{Currency(), Currency()};
+        else
+            latestEnd->reset();
     }
     return Outcome::Posted;
 }
@@ -275,19 +341,23 @@ Currency Ledgers::latestBalance(const QString &table, const QString &owner, cons
     return d - c;
 }
 
-void Ledgers::refreshTotals(qint64 custId)
+void Ledgers::refreshTotals(qint64 custId, const std::optional<std::pair<Currency, Currency>> &latestEnd)
 {
     Currency d, c;
-    latestBalance(QStringLiteral("Cust_ledger"), QStringLiteral("(Cust_id = ?)"), {custId}, &d, &c);
+    if (latestEnd)
+        std::tie(d, c) = *latestEnd;
+    else
+        latestBalance(QStringLiteral("Cust_ledger"), QStringLiteral("(Cust_id = ?)"), {custId}, &d, &c);
     RUN(QStringLiteral("Update Customers Set Debits = ?, Credits = ? Where Cust_id = ?"), bound(d), bound(c), custId);
 }
 
 bool Ledgers::UpdateCustLedger(qint64 custId, int transDate, Currency debits, Currency credits)
 {
     return inTransaction([&] {
-        if (postMonth(false, custId, transDate, debits, credits) == Outcome::Refused)
+        std::optional<std::pair<Currency, Currency>> latest;
+        if (postMonth(false, custId, transDate, debits, credits, true, &latest) == Outcome::Refused)
             return Outcome::Refused;
-        refreshTotals(custId);
+        refreshTotals(custId, latest);
         return Outcome::Posted;
     });
 }
@@ -297,19 +367,22 @@ bool Ledgers::UpdateCustLedgerF(qint64 custId, int transDate, Currency debits, C
 {
     return inTransaction([&] {
         const qint64 postedTo = useOldValues ? oldCustId : custId;
-        if (postMonth(false, postedTo, useOldValues ? oldTransDate : transDate, debits, credits) == Outcome::Refused)
+        std::optional<std::pair<Currency, Currency>> latest;
+        if (postMonth(false, postedTo, useOldValues ? oldTransDate : transDate, debits, credits, true, &latest)
+            == Outcome::Refused)
             return Outcome::Refused;
-        refreshTotals(custId);
+        refreshTotals(custId, postedTo == custId ? latest : std::nullopt);
         if (postedTo != custId)
-            refreshTotals(postedTo);
+            refreshTotals(postedTo, latest);
         return Outcome::Posted;
     });
 }
 
 void Ledgers::PostCustInTransaction(qint64 custId, int transDate, Currency debits, Currency credits)
 {
-    postMonth(false, custId, transDate, debits, credits);
-    refreshTotals(custId);
+    std::optional<std::pair<Currency, Currency>> latest;
+    postMonth(false, custId, transDate, debits, credits, true, &latest);
+    refreshTotals(custId, latest);
 }
 
 bool Ledgers::PostCashInTransaction(int transDate, Currency debits, Currency credits)
@@ -559,8 +632,9 @@ Ledgers::Outcome Ledgers::deleteVoucher(int transType, int transId)
         // Deposits and draws never reach a patient's ledger, so only the
         // patient voucher types are reversed there.
         if (transType >= 0 && transType <= 2) {
-            postMonth(false, cust, date, -d, -c);
-            refreshTotals(cust);
+            std::optional<std::pair<Currency, Currency>> latest;
+            postMonth(false, cust, date, -d, -c, true, &latest);
+            refreshTotals(cust, latest);
         }
         RUN(QStringLiteral("Update Bills_a Set Amount = Amount + ? - ? Where (Bill_type = ?) And (Bill_id = ?)"),
             bound(d), bound(c), v.value(4), v.value(5));

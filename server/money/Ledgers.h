@@ -16,6 +16,7 @@
 #include <QVector>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace sql {
@@ -99,6 +100,21 @@ public:
     // and a ledger's latest month, go by it.
     static qint64 MonthOrder(int year, int month);
 
+    // A posting to the cash ledger reads the months from RecentDays before
+    // the first day of its own on (a row a month for years would otherwise be
+    // read whole for every posting): from the Gregorian and the Hijri month
+    // holding that day. Every month of either calendar before those two has
+    // an order below `order` (MonthOrder). None when that day is outside
+    // either calendar's years.
+    static constexpr int RecentDays = 62;
+    struct Recent
+    {
+        int gregorianYear = 0, gregorianMonth = 0;
+        int hijriYear = 0, hijriMonth = 0;
+        qint64 order = 0;
+    };
+    static std::optional<Recent> RecentMonths(qint64 order);
+
 private:
     enum class Outcome { Posted, Refused };
     struct MonthRow
@@ -121,8 +137,12 @@ private:
     Currency query(F &&body);
 
     // `floor`: a cash month that would end below zero refuses the posting.
-    Outcome postMonth(bool cash, qint64 custId, int intDate, Currency debits, Currency credits, bool floor = true);
-    void refreshTotals(qint64 custId);
+    // *latestEnd (when given): the ledger's latest month's end balances after
+    // the posting, when the rows it read show them (else reset).
+    Outcome postMonth(bool cash, qint64 custId, int intDate, Currency debits, Currency credits, bool floor = true,
+                      std::optional<std::pair<Currency, Currency>> *latestEnd = nullptr);
+    // From the latest month's end when known, else read.
+    void refreshTotals(qint64 custId, const std::optional<std::pair<Currency, Currency>> &latestEnd = std::nullopt);
     void rebuild(qint64 customCust, const Progress &progress);
     // A rebuild's sums of one ledger: (owner, year * 100 + month) -> movements.
     struct Posting

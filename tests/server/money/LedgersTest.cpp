@@ -13,7 +13,9 @@
 #include <QElapsedTimer>
 #include <atomic>
 #include <future>
+#include <optional>
 #include <random>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -583,6 +585,136 @@ TEST_F(LedgersTest, ASaveDuringTheRebuildIsAnsweredSoonWithTheRebuildsMessage)
 
 // Cash collected in Gregorian December before the switch, then Hijri
 // vouchers with the adjustments 0 and 1 (14480720 with adjustment 1 is 28 December).
+namespace {
+
+struct Month
+{
+    int year, month;
+    qint64 order() const { return Ledgers::MonthOrder(year, month); }
+    int date() const { return year * 10000 + month * 100 + 1; }
+};
+
+Month monthBefore(Month m)
+{
+    return m.month == 1 ? Month{m.year - 1, 12} : Month{m.year, m.month - 1};
+}
+
+// A month posted to after a month outside the reach of its read (before the
+// Gregorian or the Hijri month RecentMonths starts from) that starts later
+// than a month inside it: the month inside is not its month before.
+struct Trap
+{
+    Month posted, outside, inside;
+};
+
+std::optional<Trap> findTrap()
+{
+    for (int year = 2000; year <= 2070; ++year) {
+        for (int month = 1; month <= 12; ++month) {
+            for (const Month posted : {Month{year, month}, Month{year - 579, month}}) {
+                const std::optional<Ledgers::Recent> r = Ledgers::RecentMonths(posted.order());
+                if (!r)
+                    continue;
+                const Month gregorian{r->gregorianYear, r->gregorianMonth}, hijri{r->hijriYear, r->hijriMonth};
+                for (const auto &[outside, inside] :
+                     {std::pair{monthBefore(gregorian), hijri}, std::pair{monthBefore(hijri), gregorian}}) {
+                    if (outside.order() > inside.order() && inside.order() < posted.order())
+                        return Trap{posted, outside, inside};
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// A cash posting reads the months from a little before its own on, and the
+// whole ledger only when none of them stands before it: each case's months
+// (deposits, posted in the order given, both calendars) must be those the
+// rebuild makes of the same vouchers, the month before a posting found
+// wherever it lies.
+TEST_F(LedgersTest, CashPostingsReadNearTheirMonthGiveTheRowsOfTheWholeLedger)
+{
+    const std::optional<Trap> trap = findTrap();
+    ASSERT_TRUE(trap) << "no month in 2000-2070 whose month before is outside the reach";
+    struct Case
+    {
+        std::string what;
+        std::vector<int> dates; // each a deposit; the last posted last
+    };
+    const std::vector<Case> cases = {
+        {"the month before is within reach", {20240110, 20240215, 20240305, 20240420}},
+        {"the month before is past the reach", {20230110, 20240725}},
+        {"a later month and none before within reach", {20230110, 20241105, 20240725}},
+        {"a later month only", {20241105, 20240725}},
+        {"the month posted to already holds a row", {20230110, 20240705, 20240725}},
+        {"Gregorian history, a Hijri month after it", {20261110, 20261205, 14480705}},
+        {"Hijri history, a Gregorian month after it", {14470105, 14470205, 14470320, 20250915}},
+        {"a Gregorian month between Hijri ones", {14470105, 14470520, 20250915}},
+        {"the month of no date and a later one", {0, 20240725}},
+        {"a month whose latest earlier month lies outside the reach, later than one inside",
+         {trap->outside.date(), trap->inside.date(), trap->posted.date()}},
+        {"the same, posted in the other order", {trap->inside.date(), trap->outside.date(), trap->posted.date()}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("Delete From Cash_ledger"));
+        exec(QStringLiteral("Delete From Vouchers"));
+        int amount = 100;
+        for (std::size_t i = 0; i < c.dates.size(); ++i, amount += 10) {
+            voucher(3, int(i) + 1, c.dates[i], 0, 0, amount);
+            ASSERT_TRUE(ledgers.UpdateCashLedger(c.dates[i], amount, 0)) << ledgers.error().toStdString();
+        }
+        const auto posted = ledgerRows();
+        std::set<std::pair<int, int>> months;
+        for (int date : c.dates)
+            months.insert(Ledgers::LedgerMonth(date));
+        ASSERT_EQ(posted.size(), qsizetype(months.size()));
+        ASSERT_TRUE(ledgers.RecalcCustLedger(0)) << ledgers.error().toStdString();
+        EXPECT_EQ(ledgerRows(), posted);
+    }
+    const Row brought = cashRow(trap->posted.year, trap->posted.month);
+    EXPECT_EQ(brought.startD, Currency(100 + 110)) << "the trap's month starts from the later of the two";
+}
+
+// A patient's totals after each posting (both calendars, months emptied
+// again, later months carried) are the end of the latest month that holds
+// a row, however the posting found it.
+TEST_F(LedgersTest, PatientTotalsAreTheLatestMonthsEndAfterEveryPosting)
+{
+    struct Step
+    {
+        int date, debits, credits;
+    };
+    const Step steps[] = {
+        {20240310, 100, 0}, {20240310, -100, 0}, {20240110, 0, 40},  {14450805, 70, 0},
+        {20240420, 5, 0},   {14450915, 0, 5},    {14450915, 0, -5},  {14450805, -70, 0},
+        {0, 9, 0},          {20240420, -5, 0},   {20240110, 0, -40}, {0, -9, 0},
+    };
+    const auto latestEnd = [&] {
+        const sql::SqlResult r = exec(QStringLiteral("Select Year_id, Month_id, End_debits, End_credits From "
+                                                     "Cust_ledger Where Cust_id = 1"));
+        qint64 best = -1;
+        std::pair<Currency, Currency> end;
+        for (const auto &v : r.rows) {
+            const qint64 order = Ledgers::MonthOrder(v[0].toInt(), v[1].toInt());
+            if (order > best) {
+                best = order;
+                end = {money(v[2]), money(v[3])};
+            }
+        }
+        return end;
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.date);
+        ASSERT_TRUE(ledgers.UpdateCustLedger(1, s.date, s.debits, s.credits)) << ledgers.error().toStdString();
+        EXPECT_EQ(totals(1), latestEnd());
+    }
+    EXPECT_EQ(count(QStringLiteral("Cust_ledger")), 0);
+    EXPECT_EQ(totals(1), std::make_pair(Currency(), Currency()));
+}
+
 TEST_F(LedgersTest, CashOfADayCountsVouchersOfBothCalendarsByTheirRealDays)
 {
     voucher(0, 1, 20261205, 1, 0, 1000);
