@@ -490,46 +490,60 @@ void MoneySaves::InvoiceSave::writeLine(const LineChange &change)
         if (line.rowId > billing::MaxLinesPerInvoice)
             refuse(MoneyRefusal::TooManyLines);
         answer.newRowIds.push_back(line.rowId);
-        tx.exec(QStringLiteral("Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id) Values (?, ?, ?, ?)"),
-                {type, billId, line.rowId, line.procId});
     }
-    tx.exec(QStringLiteral("Update Bills_b Set Proc_id = ?, Qty = ?, Unit_price = ?, Cur_Proc_Cost = ?, "
-                           "Co_disc = ?, Pat_disc = ?, Duty_type = ?, Doctor_id = ?, Clinic_id = ?, "
-                           "Followup_date = ?, Followup_done = Case When ? = 1 Then 1 Else Followup_done End, "
-                           "Proc_Time = ?, Proc_Type = ?, Approval_id = ?, "
-                           "Is_Excepted = ?, Discount = ?, Bear_Percent = ?, Bear_Amount = ?, Coverage = ?, "
-                           "Day_Coverage = ?, Year_Coverage = ?, Chronic_Year_Coverage = ?, Max_Day_Bear = ?, "
-                           "Tech_id = ?, VAT_Ratio = ?, VAT_B = ? Where (Bill_type = ?) And (Bill_id = ?) And "
-                           "(Row_id = ?)"),
-            {line.procId,
-             m.qty,
-             bound(m.unitPrice),
-             bound(line.curProcCost),
-             bound(m.coDisc),
-             bound(m.patDisc),
-             line.dutyType,
-             line.doctorId,
-             line.clinicId,
-             h.followupDate,
-             followupDone,
-             line.procTime,
-             procType,
-             line.approvalId,
-             line.isExcepted,
-             bound(line.discount),
-             bound(line.bearPercent),
-             bound(line.bearAmount),
-             bound(line.coverage),
-             bound(line.dayCoverage),
-             bound(line.yearCoverage),
-             bound(line.chronicYearCoverage),
-             bound(line.maxDayBear),
-             line.techId,
-             bound(m.vatRatio),
-             bound(m.vatB),
-             type,
-             billId,
-             line.rowId});
+    // A new line is written whole in one statement: inserted and then
+    // updated, each of the line table's indexes on a column the update sets
+    // would be written twice.
+    const QVariantList values{line.procId,
+                              m.qty,
+                              bound(m.unitPrice),
+                              bound(line.curProcCost),
+                              bound(m.coDisc),
+                              bound(m.patDisc),
+                              line.dutyType,
+                              line.doctorId,
+                              line.clinicId,
+                              h.followupDate,
+                              followupDone,
+                              line.procTime,
+                              procType,
+                              line.approvalId,
+                              line.isExcepted,
+                              bound(line.discount),
+                              bound(line.bearPercent),
+                              bound(line.bearAmount),
+                              bound(line.coverage),
+                              bound(line.dayCoverage),
+                              bound(line.yearCoverage),
+                              bound(line.chronicYearCoverage),
+                              bound(line.maxDayBear),
+                              line.techId,
+                              bound(m.vatRatio),
+                              bound(m.vatB),
+                              type,
+                              billId,
+                              line.rowId};
+    if (change.kind == LineChange::Insert) {
+        // A new line's follow-up is not done unless it is no consultation.
+        tx.exec(QStringLiteral("Insert Into Bills_b (Proc_id, Qty, Unit_price, Cur_Proc_Cost, Co_disc, Pat_disc, "
+                               "Duty_type, Doctor_id, Clinic_id, Followup_date, Followup_done, Proc_Time, Proc_Type, "
+                               "Approval_id, Is_Excepted, Discount, Bear_Percent, Bear_Amount, Coverage, "
+                               "Day_Coverage, Year_Coverage, Chronic_Year_Coverage, Max_Day_Bear, Tech_id, "
+                               "VAT_Ratio, VAT_B, Bill_type, Bill_id, Row_id) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                               "Case When ? = 1 Then 1 Else 0 End, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                               "?, ?)"),
+                values);
+    } else {
+        tx.exec(QStringLiteral("Update Bills_b Set Proc_id = ?, Qty = ?, Unit_price = ?, Cur_Proc_Cost = ?, "
+                               "Co_disc = ?, Pat_disc = ?, Duty_type = ?, Doctor_id = ?, Clinic_id = ?, "
+                               "Followup_date = ?, Followup_done = Case When ? = 1 Then 1 Else Followup_done End, "
+                               "Proc_Time = ?, Proc_Type = ?, Approval_id = ?, "
+                               "Is_Excepted = ?, Discount = ?, Bear_Percent = ?, Bear_Amount = ?, Coverage = ?, "
+                               "Day_Coverage = ?, Year_Coverage = ?, Chronic_Year_Coverage = ?, Max_Day_Bear = ?, "
+                               "Tech_id = ?, VAT_Ratio = ?, VAT_B = ? Where (Bill_type = ?) And (Bill_id = ?) And "
+                               "(Row_id = ?)"),
+                values);
+    }
 
     // The sessions of a periodic line, planned by the server from its
     // today, written under the invoice's adjustment; the line's counters

@@ -113,6 +113,28 @@ TEST_P(LineEdits, LeaveTheMonthAndTheTotalsAsARebuild)
 
 INSTANTIATE_TEST_SUITE_P(Table, LineEdits, ::testing::Range(0, 6));
 
+// A new line is written in one statement: it holds what saving it again
+// unchanged writes (each column and its kind), and its follow-up is done
+// unless it is a consultation.
+TEST_F(MoneySavesTest, ANewLineHoldsWhatSavingItAgainWrites)
+{
+    InvoiceSaveRequest r = newCash();
+    r.lines = {insert(ServiceA, 100, 2, 10), insert(950, 80)};
+    r.header.followupDate = 20240320;
+    save(r);
+    const auto lines = [&] { return exec("Select * From Bills_b Where Bill_id = 1 Order By Row_id").rows; };
+    const auto written = lines();
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_EQ(
+        exec("Select Followup_done, Proc_Type, Followup_date From Bills_b Where Bill_id = 1 Order By Row_id").rows,
+        (QVector<QVector<QVariant>>{{true, 1, 20240320}, {false, 2, 20240320}}));
+    InvoiceSaveRequest again =
+        saved(1, {change(LineChange::Update, CashBill, 1, 1), change(LineChange::Update, CashBill, 1, 2)});
+    again.header.followupDate = 20240320;
+    save(again);
+    EXPECT_EQ(lines(), written);
+}
+
 TEST_F(MoneySavesTest, FirstPaymentWritesItsVoucherAndPostsBothLedgers)
 {
     InvoiceSaveRequest r = newCash();
