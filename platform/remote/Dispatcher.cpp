@@ -356,9 +356,12 @@ QJsonObject handleProvider(Session &session, const QJsonValue &id, const QString
             ProviderRegistry &providers = session.providers();
             if ((op == QLatin1String("open") || fetch) && big) {
                 big->head = QJsonDocument(answer).toJson(QJsonDocument::Compact);
-                big->writer = std::make_unique<PacketTextWriter>(big->head, big->headroom, providers.partBytes());
+                big->writer = std::make_unique<PacketTextWriter>(big->head, big->headroom, providers.partBytes(),
+                                                                 providers.lastTextBytes(name));
                 ok = fetch ? providers.fetch(name, *big->writer, &big->packet, &big->more, &error)
                            : providers.open(name, *big->writer, &big->packet, &big->more, &error);
+                if (ok && big->writer->started())
+                    providers.noteTextBytes(name, big->writer->size());
                 if (ok && !big->writer->refusal().isEmpty()) {
                     // Stopped for want of memory: no part, and nothing left for a fetch.
                     providers.dropWaiting(name);

@@ -26,8 +26,11 @@ class PacketTextWriter : public sql::SqlRowSink
 public:
     // `answer`: the answer object's compact text without its packet (as for
     // packetAnswerText), written after `headroom` bytes. With `partBytes`, the
-    // writer is full once its text holds that many bytes.
-    PacketTextWriter(QByteArrayView answer, int headroom, qint64 partBytes = 0);
+    // writer is full once its text holds that many bytes. `expectedBytes`
+    // (the size of the provider's last answer, say) is room made at once,
+    // when the call's memory has it, where the text would otherwise grow
+    // into it by doubling, each step a new buffer copied and faulted in.
+    PacketTextWriter(QByteArrayView answer, int headroom, qint64 partBytes = 0, qint64 expectedBytes = 0);
     ~PacketTextWriter() override;
 
     void start(const QVector<sql::SqlColumn> &columns) override;
@@ -36,6 +39,8 @@ public:
 
     // Whether the rows came here; when not, they are in the query's result.
     bool started() const { return m_started; }
+    // The bytes of text written so far.
+    qint64 size() const;
     // The whole answer's text; only once, after started().
     QByteArray finish();
     // Why the rows stopped before the last when the call's memory

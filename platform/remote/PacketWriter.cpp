@@ -61,6 +61,17 @@ public:
         put(literal, N - 1);
     }
 
+    // Room for `bytes` in all, made now (what is written is kept).
+    void reserve(qsizetype bytes)
+    {
+        if (bytes > m_buffer.size()) {
+            const qsizetype used = size();
+            m_buffer.resize(bytes);
+            m_at = m_buffer.data() + used;
+            m_end = m_buffer.data() + m_buffer.size();
+        }
+    }
+
     QByteArray take()
     {
         m_buffer.resize(m_at - m_buffer.constData());
@@ -379,7 +390,7 @@ int utf8SequenceLength(const unsigned char *p, const unsigned char *end)
 // drops (such text then goes that way).
 bool putUtf8String(TextOut &out, QByteArrayView text)
 {
-    if (text.startsWith("\xef\xbb\xbf"))
+    if (text.size() >= 3 && std::memcmp(text.data(), "\xef\xbb\xbf", 3) == 0)
         return false;
     const auto *p = reinterpret_cast<const unsigned char *>(text.data());
     const auto *const end = p + text.size();
@@ -462,7 +473,8 @@ using sql::ValueKind;
 // written as putCell writes that value.
 void putStatementCell(TextOut &out, const sql::SqlRow &row, int i, FieldKind kind)
 {
-    const Storage storage = row.storage(i);
+    const sql::SqlRow::Cell cell = row.cell(i);
+    const Storage storage = cell.storage();
     if (storage == Storage::Null) {
         out.put("null");
         return;
@@ -472,15 +484,15 @@ void putStatementCell(TextOut &out, const sql::SqlRow &row, int i, FieldKind kin
     switch (kind) {
     case FieldKind::Integer:
         if (valueKind == ValueKind::Integer && storage == Storage::Integer)
-            return putInteger(out, row.integer(i));
+            return putInteger(out, cell.integer());
         break;
     case FieldKind::Float:
         if (valueKind == ValueKind::Float && number)
-            return putFloat(out, row.real(i));
+            return putFloat(out, cell.real());
         break;
     case FieldKind::Boolean:
         if (valueKind == ValueKind::Bit && number) {
-            if (row.real(i) != 0)
+            if (cell.real() != 0)
                 out.put("true");
             else
                 out.put("false");
@@ -489,19 +501,25 @@ void putStatementCell(TextOut &out, const sql::SqlRow &row, int i, FieldKind kin
         break;
     case FieldKind::Currency: {
         Currency c;
-        if (row.currency(i, &c))
+        if (cell.currency(&c))
             return putCurrency(out, c);
         break;
     }
     case FieldKind::Text:
-        if (valueKind == ValueKind::Text && storage == Storage::Text && putUtf8String(out, row.utf8(i)))
-            return;
+        if (valueKind == ValueKind::Text && storage == Storage::Text) {
+            const QByteArrayView text = cell.utf8();
+            if (text.data() && putUtf8String(out, text))
+                return;
+        }
         break;
     case FieldKind::DateTime:
         if (valueKind == ValueKind::DateTime && storage == Storage::Text) {
-            if (putKeptDateTime(out, row.utf8(i)))
+            const QByteArrayView text = cell.utf8();
+            if (!text.data())
+                break;
+            if (putKeptDateTime(out, text))
                 return;
-            const QDateTime dt = parseWallClockText(row.utf8(i));
+            const QDateTime dt = parseWallClockText(text);
             if (dt.isValid()) {
                 char *o = out.room(25);
                 *o++ = '"';
@@ -535,9 +553,17 @@ PacketColumn packetColumnOf(const sql::SqlColumn &c)
     return p;
 }
 
-PacketTextWriter::PacketTextWriter(QByteArrayView answer, int headroom, qint64 partBytes)
+PacketTextWriter::PacketTextWriter(QByteArrayView answer, int headroom, qint64 partBytes, qint64 expectedBytes)
     : m_out(std::make_unique<TextOut>(64 * 1024)), m_partBytes(partBytes), m_counted(m_out->capacity())
 {
+    // A little over the expected size, so that a few rows more do not double it.
+    constexpr qint64 MaxExpected = 64 * 1024 * 1024;
+    const qint64 wanted = std::min(expectedBytes + expectedBytes / 16 + headroom + answer.size(), MaxExpected);
+    QString refused;
+    if (wanted > m_counted && CallMemory::take(2 * (wanted - m_counted), &refused)) {
+        m_out->reserve(wanted);
+        m_counted = m_out->capacity();
+    }
     putAnswerHead(*m_out, answer, headroom);
 }
 
@@ -581,6 +607,11 @@ void PacketTextWriter::row(const sql::SqlRow &row)
 bool PacketTextWriter::full() const
 {
     return (m_partBytes > 0 && m_out->size() >= m_partBytes) || !m_refusal.isEmpty();
+}
+
+qint64 PacketTextWriter::size() const
+{
+    return m_out->size();
 }
 
 QByteArray PacketTextWriter::finish()

@@ -337,6 +337,19 @@ bool ProviderRegistry::close(const QString &name)
     return true;
 }
 
+qint64 ProviderRegistry::lastTextBytes(const QString &name) const
+{
+    const auto it = m_providers.find(name.toLower());
+    return it == m_providers.end() ? 0 : it->second.lastTextBytes;
+}
+
+void ProviderRegistry::noteTextBytes(const QString &name, qint64 bytes)
+{
+    const auto it = m_providers.find(name.toLower());
+    if (it != m_providers.end())
+        it->second.lastTextBytes = bytes;
+}
+
 bool ProviderRegistry::applyUpdates(const QString &name, const ChangeLog &log, int maxErrors, ApplyResult *result,
                                     QString *error)
 {

@@ -91,6 +91,11 @@ public:
     // Closes the provider (it stays in service); false when the name is unknown.
     bool close(const QString &name);
 
+    // The size of the provider's last answer text, as noted by its writer
+    // (0 when none was): room its next answer may take at once.
+    qint64 lastTextBytes(const QString &name) const;
+    void noteTextBytes(const QString &name, qint64 bytes);
+
     // Resolves `log` on the provider's base table in one transaction (see
     // UpdateResolver). With maxErrors >= 0, more errors than that roll
     // everything back; -1 keeps every change that succeeded. An update or
@@ -130,6 +135,7 @@ private:
         bool described = false;
         QVector<PacketColumn> columns;
         QString baseTable;
+        qint64 lastTextBytes = 0;
     };
 
     Provider *find(const QString &name, QString *error);

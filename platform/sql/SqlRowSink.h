@@ -11,6 +11,7 @@
 #include <QVector>
 
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 class Currency;
 
@@ -40,6 +41,31 @@ public:
     bool currency(int i, Currency *out) const;
     // The cell as SqlResult's rows hold it (SqlTypes.h).
     QVariant value(int i) const;
+
+    // Cell i read through one look-up in the statement: each accessor above
+    // looks the cell up again (and takes the connection's lock to do it),
+    // which a writer reading every cell of many rows pays several times a
+    // cell. Valid, as the row, only inside SqlRowSink::row.
+    class Cell
+    {
+    public:
+        Storage storage() const;
+        qint64 integer() const;
+        double real() const;
+        // A Text cell's bytes as kept; a null view when SQLite had no memory
+        // to give them.
+        QByteArrayView utf8() const;
+        // As SqlRow::currency.
+        bool currency(Currency *out) const;
+
+    private:
+        friend class SqlRow;
+        Cell(sqlite3_value *value, ValueKind kind, int scale) : m_value(value), m_kind(kind), m_scale(scale) {}
+        sqlite3_value *m_value;
+        ValueKind m_kind;
+        int m_scale;
+    };
+    Cell cell(int i) const;
 
 private:
     sqlite3_stmt *m_stmt;

@@ -379,4 +379,45 @@ QVariant SqlRow::value(int i) const
     return readValue(m_stmt, i, m_kinds[i], m_scales[i]);
 }
 
+// The statement's value of the cell, read without the connection's lock:
+// the row's reader is the only one using the statement while it stands on
+// the row, as for every statement of a connection.
+SqlRow::Cell SqlRow::cell(int i) const
+{
+    return Cell(sqlite3_column_value(m_stmt, i), m_kinds[i], m_scales[i]);
+}
+
+SqlRow::Storage SqlRow::Cell::storage() const
+{
+    return Storage(sqlite3_value_type(m_value));
+}
+
+qint64 SqlRow::Cell::integer() const
+{
+    return sqlite3_value_int64(m_value);
+}
+
+double SqlRow::Cell::real() const
+{
+    return sqlite3_value_double(m_value);
+}
+
+QByteArrayView SqlRow::Cell::utf8() const
+{
+    const char *p = reinterpret_cast<const char *>(sqlite3_value_text(m_value));
+    return p ? QByteArrayView(p, sqlite3_value_bytes(m_value)) : QByteArrayView();
+}
+
+bool SqlRow::Cell::currency(Currency *out) const
+{
+    const int type = sqlite3_value_type(m_value);
+    if ((m_kind != ValueKind::Money && m_kind != ValueKind::Decimal)
+        || (type != SQLITE_INTEGER && type != SQLITE_FLOAT))
+        return false;
+    *out = keptToScale(type == SQLITE_INTEGER ? Currency::fromUnits(sqlite3_value_int64(m_value))
+                                              : Currency::fromDouble(sqlite3_value_double(m_value)),
+                       moneyScale(m_kind, m_scale));
+    return true;
+}
+
 } // namespace sql

@@ -3,6 +3,7 @@
 // a cell in: numbers where texts are declared and texts where numbers are,
 // malformed UTF-8, escapes, date-times of other forms, money held as text.
 #include "support/TestSupport.h"
+#include "platform/base/CallMemory.h"
 #include "platform/remote/PacketReader.h"
 #include "platform/remote/PacketTextWriter.h"
 #include "platform/sql/SqlConnection.h"
@@ -158,4 +159,43 @@ TEST_F(PacketTextWriterTest, AFailureAfterSomeRowsIsTheStatementsFailure)
     EXPECT_TRUE(writer.started()); // the rows before the failing one were handed over
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.contains(QStringLiteral("overflow"), Qt::CaseInsensitive)) << r.error.toStdString();
+}
+
+TEST_F(PacketTextWriterTest, RoomForTheExpectedSizeIsChargedAtOnceAndChangesNoText)
+{
+    const QString query = QStringLiteral("Select * From Cells Order By Id");
+    const QByteArray held = heldText(query).sliced(Headroom); // the headroom is the transport's
+    const qint64 totalLimit = CallMemory::totalLimit();
+    const qint64 userLimit = CallMemory::userLimit();
+    constexpr qint64 MiB = CallMemory::MiB;
+    const struct
+    {
+        const char *name;
+        qint64 expected;
+        qint64 userLimit; // 0: none
+        bool charged; // the room taken from the call's memory before any row
+    } cases[] = {
+        {"none expected", 0, 0, false},
+        {"less than the first buffer", 1000, 0, false},
+        {"a large answer", 2 * MiB, 0, true},
+        {"more than the user's calls may hold", 2 * MiB, 3 * MiB, false},
+    };
+    for (const auto &c : cases) {
+        CallMemory::setLimits(0, c.userLimit);
+        CallMemory::Claim claim(1);
+        const CallMemory::Scope scope(&claim);
+        PacketTextWriter writer(AnswerHead, Headroom, 0, c.expected);
+        if (c.charged)
+            EXPECT_GE(claim.bytes(), 2 * c.expected) << c.name;
+        else
+            EXPECT_EQ(claim.bytes(), 0) << c.name;
+        const sql::SqlResult r = db->execute(query, {}, writer);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_TRUE(writer.refusal().isEmpty()) << c.name;
+        // All but the rows', the packet's and the answer's ends.
+        EXPECT_EQ(writer.size(), Headroom + held.size() - 3) << c.name;
+        const QByteArray written = writer.finish().sliced(Headroom);
+        EXPECT_TRUE(written == held) << c.name << ": " << firstDifference(written, held);
+    }
+    CallMemory::setLimits(totalLimit, userLimit);
 }
