@@ -420,6 +420,12 @@ private:
     SqlResult sqliteFailure(int code);
     void schemaChanged();
     void loadCatalog();
+    // The schema's own answers, for the questions asked before the catalog is read.
+    QStringList schemaTables();
+    QString schemaTable(const QString &table);
+    QStringList schemaColumns(const QString &table);
+    // Whether the catalog is read and still the file's (read again at its next use when not).
+    bool catalogCurrent();
     SqlColumn describeColumn(sqlite3_stmt *stmt, int i, const QString &hint);
     void installProgressCheck();
     static int progress(void *self);

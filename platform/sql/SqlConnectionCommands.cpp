@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace sql {
@@ -297,15 +298,78 @@ SqlResult SqlConnection::rebuildColumn(const QString &table, const QString &colu
     return r.ok ? SqlResult() : r;
 }
 
+// The schema questions read the schema itself until the catalog is read (at
+// a translation or a client's statement): the server's start asks a few of
+// them and runs no translated statement, and reading 85 tables' columns for
+// them would take longer than the rest of the database's open.
+QStringList SqlConnection::schemaTables()
+{
+    QStringList names;
+    m_internal = true;
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db,
+                           "SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, 1, 7) <> 'sqlite_'",
+                           -1, &stmt, nullptr)
+        == SQLITE_OK)
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    m_internal = false;
+    return names;
+}
+
+QString SqlConnection::schemaTable(const QString &table)
+{
+    const QString wanted = table.toLower();
+    for (const QString &name : schemaTables())
+        if (name.toLower() == wanted)
+            return name;
+    return QString();
+}
+
+QStringList SqlConnection::schemaColumns(const QString &table)
+{
+    QStringList names;
+    const QString name = schemaTable(table);
+    if (name.isEmpty())
+        return names;
+    m_internal = true;
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT name FROM pragma_table_info(?) ORDER BY cid", -1, &stmt, nullptr)
+        == SQLITE_OK) {
+        const QByteArray utf8 = name.toUtf8();
+        sqlite3_bind_text(stmt, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    m_internal = false;
+    return names;
+}
+
+bool SqlConnection::catalogCurrent()
+{
+    // Another connection may have changed the tables since the catalog was read.
+    if (m_catalogLoaded && schemaVersion() != m_schemaVersion)
+        schemaChanged();
+    return m_catalogLoaded;
+}
+
 QStringList SqlConnection::tableNames()
 {
-    return catalog().tableNames();
+    if (catalogCurrent())
+        return m_catalog.tableNames();
+    QStringList names = schemaTables();
+    names.sort(Qt::CaseInsensitive);
+    return names;
 }
 
 QStringList SqlConnection::fieldNames(const QString &table)
 {
+    if (!catalogCurrent())
+        return schemaColumns(table);
     QStringList names;
-    if (const SqlCatalog::Table *t = catalog().table(table))
+    if (const SqlCatalog::Table *t = m_catalog.table(table))
         for (const ColumnType &c : t->columns)
             names << c.name;
     return names;
@@ -325,12 +389,20 @@ QStringList SqlConnection::indexNames(const QString &table)
 
 bool SqlConnection::tableExists(const QString &table)
 {
-    return catalog().table(table.trimmed()) != nullptr;
+    if (!catalogCurrent())
+        return !schemaTable(table.trimmed()).isEmpty();
+    return m_catalog.table(table.trimmed()) != nullptr;
 }
 
 bool SqlConnection::fieldExists(const QString &table, const QString &field)
 {
-    const SqlCatalog::Table *t = catalog().table(table.trimmed());
+    if (!catalogCurrent()) {
+        const QString wanted = field.trimmed();
+        const QStringList columns = schemaColumns(table.trimmed());
+        return std::any_of(columns.begin(), columns.end(),
+                           [&](const QString &c) { return c.compare(wanted, Qt::CaseInsensitive) == 0; });
+    }
+    const SqlCatalog::Table *t = m_catalog.table(table.trimmed());
     return t && t->column(field.trimmed());
 }
 

@@ -329,9 +329,12 @@ QVariant TvelAdoConnection::ReadSetting(int settingId, const QVariant &defaultVa
 {
     if (!m_connection)
         return defaultValue;
-    const sql::SqlResult r = m_connection->execute(QStringLiteral("Select Setting_value From ") + m_settings
-                                                       + QStringLiteral(" Where Setting_id = ?"),
-                                                   {settingId});
+    // SQLite's own text: the value column holds text (SaveSetting writes it
+    // so), and a translated statement would first read every table's columns
+    // (the server's start reads its settings before anything else needs them).
+    const sql::SqlResult r = m_connection->executeNative(QStringLiteral("SELECT Setting_value FROM ") + m_settings
+                                                             + QStringLiteral(" WHERE Setting_id = ?"),
+                                                         {settingId});
     if (!r.ok) {
         m_errorMessage = r.error;
         return defaultValue;

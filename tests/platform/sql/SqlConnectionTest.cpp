@@ -371,3 +371,54 @@ TEST_F(SqlConnectionTest, TheTimeLimitNeverStopsTheReadOfTheTablesTheTranslation
 }
 
 } // namespace
+
+namespace {
+
+// A connection asked about the schema before it reads its catalog (the
+// server's start) answers as the catalog would, from the file's schema as it
+// is at the question; before the catalog or after it, a table another
+// connection makes meanwhile is seen.
+TEST_F(SqlConnectionTest, SchemaQuestionsBeforeTheCatalogAnswerFromTheFileAsItIs)
+{
+    QString error;
+    auto fresh = SqlConnection::open(db->fileName(), &error);
+    ASSERT_TRUE(fresh) << error.toStdString();
+    const QStringList columns = {"Cust_id", "Cust_name", "Debits", "Is_active", "Age", "Notes"};
+    const auto ask = [&](SqlConnection &c, const char *when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(c.tableNames(), QStringList{"Customers"});
+        EXPECT_EQ(c.fieldNames("customers"), columns);
+        EXPECT_TRUE(c.fieldNames(" Customers ").isEmpty()) << "the name is taken as given";
+        EXPECT_TRUE(c.fieldNames("Nothing").isEmpty());
+        struct Case
+        {
+            const char *table;
+            const char *field; // nullptr: the table's existence
+            bool exists;
+        };
+        const Case cases[] = {
+            {" customers ", nullptr, true},     {"CUSTOMERS", nullptr, true},       {"Customer", nullptr, false},
+            {"sqlite_master", nullptr, false},  {"Customers", " cust_NAME ", true}, {"customers", "Notes", true},
+            {"Customers", "Company_id", false}, {"Nothing", "Cust_id", false},
+        };
+        for (const Case &k : cases) {
+            SCOPED_TRACE(std::string(k.table) + "." + (k.field ? k.field : ""));
+            EXPECT_EQ(k.field ? c.fieldExists(k.table, k.field) : c.tableExists(k.table), k.exists);
+        }
+    };
+    ask(*fresh, "before the catalog");
+    run("Create Table [Visits] ([Visit_id] Integer Not Null, [Cust_id] Money)");
+    EXPECT_TRUE(fresh->tableExists("visits")) << "made by another connection after the first question";
+    EXPECT_EQ(fresh->fieldNames("Visits"), (QStringList{"Visit_id", "Cust_id"}));
+    EXPECT_EQ(fresh->tableNames(), (QStringList{"Customers", "Visits"}));
+    run("Drop Table [Visits]");
+    auto reader = SqlConnection::open(db->fileName(), &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    ASSERT_TRUE(reader->execute("Select Count(*) From Customers").ok) << "a translated statement reads the catalog";
+    ask(*reader, "from the catalog");
+    run("Create Table [Later] ([Later_id] Integer)");
+    EXPECT_TRUE(reader->tableExists("Later")) << "made by another connection after the catalog was read";
+    EXPECT_EQ(reader->fieldNames("later"), QStringList{"Later_id"});
+}
+
+} // namespace
