@@ -1396,7 +1396,10 @@ bool SqlConnection::tuneForWriting(int cacheKiB, QString *error)
 
 void SqlConnection::checkpointLog()
 {
-    if (m_db)
+    // A file cut short or replaced since the commit that made the copy due
+    // gets nothing: its log is all that is left of its latest writes, and
+    // pages copied into it would only make it look like a database again.
+    if (m_db && fileStillNamed())
         sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 

@@ -211,7 +211,8 @@ public:
     // The log's length in frames after this connection's last commit.
     int logFrames() const { return m_logFrames; }
     // Copies the log into the database as far as no reader needs it, without
-    // waiting for anyone (a passive checkpoint).
+    // waiting for anyone (a passive checkpoint); nothing when the file has
+    // been lost since (fileStillNamed).
     void checkpointLog();
     QString fileName() const;
     // Database name: the file's base name ("Clinic" for Data/Clinic.db); "master" for none.

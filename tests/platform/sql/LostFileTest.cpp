@@ -457,3 +457,16 @@ TEST_F(LostFile, ACutFileGetsNothingCopiedIntoItAndItsLogIsRenamedBeside)
     EXPECT_FALSE(second->executeNative("Insert Into T Values (52)").ok);
     EXPECT_EQ(QFileInfo(file).size(), 0);
 }
+
+// A copy made due by a commit before the cut and started after it (the
+// shared writer's copier runs beside the next transaction) copies nothing.
+TEST_F(LostFile, ACopyDueBeforeTheCutCopiesNothingAfterIt)
+{
+    ASSERT_NO_FATAL_FAILURE(make(QStringLiteral("CopyAfterCut.db")));
+    const std::shared_ptr<WriteGate> gate = WriteGate::forFile(file);
+    ASSERT_GT(sql::WalKeeper::logBytes(file), 0);
+    ASSERT_EQ(::truncate(QFile::encodeName(file).constData(), 0), 0);
+    first->checkpointLog();
+    EXPECT_EQ(QFileInfo(file).size(), 0) << "nothing was copied into the cut file";
+    EXPECT_EQ(gate->fault(), WriteGate::Fault::DatabaseCut);
+}

@@ -1298,10 +1298,12 @@ TEST_F(ServerProgram, TheLogRemovedOrTheFileCutShortUnderSavingClientsIsNoticedB
     for (const Fault fault : {Fault::LogGone, Fault::DatabaseCut}) {
         const bool cut = fault == Fault::DatabaseCut;
         SCOPED_TRACE(cut ? "cut short" : "log removed");
-        // A copy of the log into the file running at the moment of the cut
-        // writes its pages into the cut file (what the cut took is lost all
-        // the same; see the guide): the copies are put off here, so that
-        // what the log holds is what is kept.
+        // The log's truncations are put off here, so that what the log holds
+        // is what is kept. The shared writer still copies its log into the
+        // file every thousand frames: a copy running at the moment of the
+        // cut writes its pages into the cut file (what the cut took is lost
+        // all the same; see the guide); one asked for after it copies
+        // nothing.
         if (cut) {
             ASSERT_EQ(server.state(), QProcess::NotRunning);
             ASSERT_TRUE(QDir().mkpath(home.file("BackUp")));
@@ -1345,7 +1347,11 @@ TEST_F(ServerProgram, TheLogRemovedOrTheFileCutShortUnderSavingClientsIsNoticedB
         }
         ::kill(pid_t(server.processId()), SIGKILL);
         ASSERT_TRUE(server.waitForFinished(20000));
-        EXPECT_EQ(QFileInfo(database).size() == 0, cut) << "nothing is copied into a cut file";
+        // Pages in the cut file only from a copy that ran across the cut.
+        const bool copiedAcrossTheCut = cut && QFileInfo(database).size() != 0;
+        if (!cut) {
+            EXPECT_GT(QFileInfo(database).size(), 0);
+        }
 
         if (cut) {
             launch();
@@ -1353,7 +1359,12 @@ TEST_F(ServerProgram, TheLogRemovedOrTheFileCutShortUnderSavingClientsIsNoticedB
             ASSERT_TRUE(server.waitForFinished(60000));
             EXPECT_EQ(server.exitCode(), 1);
             const QString refused = QString::fromLocal8Bit(server.readAllStandardError());
-            EXPECT_TRUE(refused.contains("The database file " + database + " is empty")) << refused.toStdString();
+            // The start refuses the cut file, naming it: empty, or not a
+            // database whole.
+            EXPECT_TRUE(
+                refused.contains("The database file " + database + " is empty")
+                || (copiedAcrossTheCut && refused.contains('"' + database + "\": database disk image is malformed")))
+                << refused.toStdString();
             ASSERT_TRUE(backedUp);
             ASSERT_NO_FATAL_FAILURE(recoverFromTheLastBackup(program, home.path(), database, backup));
             startServer();
