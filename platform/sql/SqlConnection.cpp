@@ -1396,11 +1396,16 @@ bool SqlConnection::tuneForWriting(int cacheKiB, QString *error)
 
 void SqlConnection::checkpointLog()
 {
-    // A file cut short or replaced since the commit that made the copy due
-    // gets nothing: its log is all that is left of its latest writes, and
-    // pages copied into it would only make it look like a database again.
-    if (m_db && fileStillNamed())
-        sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    // A file cut short since the commit that made the copy due gets
+    // nothing: its log is all that is left of its latest writes, and pages
+    // copied into it would only make it look like a database again. A file
+    // removed or replaced is still held open, and a copy into it is kept.
+    if (!m_db)
+        return;
+    if (const std::shared_ptr<WriteGate> gate = m_file.isEmpty() ? nullptr : WriteGate::find(m_file))
+        if (gate->lostNow() && gate->fault() == WriteGate::Fault::DatabaseCut)
+            return;
+    sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 int SqlConnection::walCommitted(void *self, sqlite3 *, const char *, int frames)

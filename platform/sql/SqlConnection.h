@@ -211,8 +211,8 @@ public:
     // The log's length in frames after this connection's last commit.
     int logFrames() const { return m_logFrames; }
     // Copies the log into the database as far as no reader needs it, without
-    // waiting for anyone (a passive checkpoint); nothing when the file has
-    // been lost since (fileStillNamed).
+    // waiting for anyone (a passive checkpoint); nothing into a file the
+    // write gate finds cut short.
     void checkpointLog();
     QString fileName() const;
     // Database name: the file's base name ("Clinic" for Data/Clinic.db); "master" for none.
