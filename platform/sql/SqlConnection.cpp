@@ -464,6 +464,14 @@ bool SqlConnection::attach(const QString &file, bool create, QString *error)
     }
     if (create && !master)
         QDir().mkpath(QFileInfo(file).absolutePath());
+    // SQLite takes the log of a file of no pages for a stale one and deletes
+    // it at the first read; the log of a file cut short is all that is left
+    // of its latest writes: no new connection reads such a file.
+    if (const std::shared_ptr<WriteGate> gate = master ? nullptr : WriteGate::find(QFileInfo(file).absoluteFilePath()))
+        if (gate->lostNow() && gate->fault() == WriteGate::Fault::DatabaseCut) {
+            *error = QStringLiteral("Cannot open database \"%1\": %2").arg(file, gate->lostWhy());
+            return false;
+        }
     TempSpace::install();
     sqlite3 *db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (create || master ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;

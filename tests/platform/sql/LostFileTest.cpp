@@ -470,3 +470,19 @@ TEST_F(LostFile, ACopyDueBeforeTheCutCopiesNothingAfterIt)
     EXPECT_EQ(QFileInfo(file).size(), 0) << "nothing was copied into the cut file";
     EXPECT_EQ(gate->fault(), WriteGate::Fault::DatabaseCut);
 }
+
+// SQLite deletes the log of a file of no pages at a connection's first read:
+// no new connection reads a file cut short, and its log stays for the keeper.
+TEST_F(LostFile, NoNewConnectionReadsACutFileAndItsLogStays)
+{
+    ASSERT_NO_FATAL_FAILURE(make(QStringLiteral("OpenAfterCut.db")));
+    const std::shared_ptr<WriteGate> gate = WriteGate::forFile(file);
+    const qint64 logBytes = sql::WalKeeper::logBytes(file);
+    ASSERT_GT(logBytes, 0);
+    ASSERT_EQ(::truncate(QFile::encodeName(file).constData(), 0), 0);
+    QString error;
+    EXPECT_FALSE(SqlConnection::open(file, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("was cut short"))) << error.toStdString();
+    EXPECT_EQ(sql::WalKeeper::logBytes(file), logBytes);
+    EXPECT_TRUE(gate->isOwnLog(gate->logFile()));
+}
