@@ -345,33 +345,27 @@ QVariant readValue(sqlite3_stmt *stmt, int column, ValueKind kind, int scale)
 
 SqlRow::Storage SqlRow::storage(int i) const
 {
-    return Storage(sqlite3_column_type(m_stmt, i));
+    return cell(i).storage();
 }
 
 qint64 SqlRow::integer(int i) const
 {
-    return sqlite3_column_int64(m_stmt, i);
+    return cell(i).integer();
 }
 
 double SqlRow::real(int i) const
 {
-    return sqlite3_column_double(m_stmt, i);
+    return cell(i).real();
 }
 
 QByteArrayView SqlRow::utf8(int i) const
 {
-    const char *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
-    return QByteArrayView(p, sqlite3_column_bytes(m_stmt, i));
+    return cell(i).utf8();
 }
 
 bool SqlRow::currency(int i, Currency *out) const
 {
-    const ValueKind kind = m_kinds[i];
-    const int type = sqlite3_column_type(m_stmt, i);
-    if ((kind != ValueKind::Money && kind != ValueKind::Decimal) || (type != SQLITE_INTEGER && type != SQLITE_FLOAT))
-        return false;
-    *out = numericMoney(m_stmt, i, type, moneyScale(kind, m_scales[i]));
-    return true;
+    return cell(i).currency(out);
 }
 
 QVariant SqlRow::value(int i) const
