@@ -455,6 +455,27 @@ void SqlConnection::closeHandle()
     }
 }
 
+namespace {
+
+// A new connection never reads a file whose gate is lost. The log and
+// shared-memory files at the path are the lost file's own: a connection to
+// another file put at the path would read that log as its own, copy it into
+// that file when it closes (the only connection it sees on that file) and
+// remove it, taking the latest writes from the file still held open; a
+// connection to a file cut short (no pages) takes the log for a stale one
+// and deletes it at its first read, though it is all that is left of the
+// latest writes; with the log gone it would start a new one over the one
+// the other connections still hold.
+bool refusedForLostGate(WriteGate *gate, const QString &file, QString *error)
+{
+    if (!gate || !gate->lostNow())
+        return false;
+    *error = QStringLiteral("Cannot open database \"%1\": %2").arg(file, gate->lostWhy());
+    return true;
+}
+
+} // namespace
+
 bool SqlConnection::attach(const QString &file, bool create, QString *error)
 {
     const bool master = file.isEmpty();
@@ -464,14 +485,9 @@ bool SqlConnection::attach(const QString &file, bool create, QString *error)
     }
     if (create && !master)
         QDir().mkpath(QFileInfo(file).absolutePath());
-    // SQLite takes the log of a file of no pages for a stale one and deletes
-    // it at the first read; the log of a file cut short is all that is left
-    // of its latest writes: no new connection reads such a file.
-    if (const std::shared_ptr<WriteGate> gate = master ? nullptr : WriteGate::find(QFileInfo(file).absoluteFilePath()))
-        if (gate->lostNow() && gate->fault() == WriteGate::Fault::DatabaseCut) {
-            *error = QStringLiteral("Cannot open database \"%1\": %2").arg(file, gate->lostWhy());
-            return false;
-        }
+    const std::shared_ptr<WriteGate> gate = master ? nullptr : WriteGate::find(QFileInfo(file).absoluteFilePath());
+    if (refusedForLostGate(gate.get(), file, error))
+        return false;
     TempSpace::install();
     sqlite3 *db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (create || master ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
@@ -480,6 +496,12 @@ bool SqlConnection::attach(const QString &file, bool create, QString *error)
     if (rc != SQLITE_OK) {
         *error = QStringLiteral("Cannot open database \"%1\": %2")
                      .arg(file, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
+        sqlite3_close_v2(db);
+        return false;
+    }
+    // The path may have lost its file between the look above and the open:
+    // looked at again before the connection's first read.
+    if (refusedForLostGate(gate.get(), file, error)) {
         sqlite3_close_v2(db);
         return false;
     }

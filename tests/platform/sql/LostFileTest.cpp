@@ -167,13 +167,10 @@ TEST_F(LostFile, WithTheGateTheFirstCommitAfterTheLossLosesItForEveryConnectionA
         EXPECT_FALSE(other.ok);
         EXPECT_EQ(other.error, LostText);
         EXPECT_EQ(told, 1);
-        // A connection opened after the loss (on whatever is at the path) is refused too.
-        if (replace) {
-            QString error;
-            auto late = SqlConnection::open(file, &error);
-            ASSERT_TRUE(late) << error.toStdString();
-            EXPECT_EQ(late->executeNative("Insert Into T Values (54)").error, LostText);
-        }
+        // No connection is opened after the loss (on whatever is at the path).
+        QString error;
+        EXPECT_FALSE(SqlConnection::open(file, &error, true));
+        EXPECT_TRUE(error.contains(LostText)) << error.toStdString();
         gate->onLost(nullptr);
     }
 }
@@ -374,15 +371,19 @@ TEST_F(LostFile, TheKeeperWritesTheHeldDatabaseBackToItsPathOrBesideTheFileThatT
                   QFileDevice::Permissions());
         // Still no write of any connection of the process.
         EXPECT_EQ(second->executeNative("Insert Into T Values (52)").error, LostText);
+        // Read in a copy: no connection of the process opens the path while
+        // its gate is lost.
+        const QString copied = home.file(QStringLiteral("KeptCopy.db"));
+        QFile::remove(copied);
+        ASSERT_TRUE(QFile::copy(kept.copy.path, copied));
         QString error;
-        auto copy = SqlConnection::open(kept.copy.path, &error);
+        auto copy = SqlConnection::open(copied, &error);
         ASSERT_TRUE(copy) << error.toStdString();
         EXPECT_EQ(count(*copy), 51);
         EXPECT_EQ(copy->executeNative("PRAGMA quick_check").rows.value(0).value(0).toString(), "ok");
         if (replace) {
-            auto other = SqlConnection::open(file, &error);
-            ASSERT_TRUE(other) << error.toStdString();
-            EXPECT_EQ(count(*other), 0) << "the file that took the path is left as it is";
+            EXPECT_EQ(countInCopy(file, QStringLiteral("Replacement.db")), 0)
+                << "the file that took the path is left as it is";
         }
     }
 }
@@ -485,4 +486,37 @@ TEST_F(LostFile, NoNewConnectionReadsACutFileAndItsLogStays)
     EXPECT_TRUE(error.contains(QStringLiteral("was cut short"))) << error.toStdString();
     EXPECT_EQ(sql::WalKeeper::logBytes(file), logBytes);
     EXPECT_TRUE(gate->isOwnLog(gate->logFile()));
+}
+
+// A new connection at the path of a file replaced, or of a file whose log was
+// removed, would take the log and shared-memory files there for its own (the
+// replacement's connection copies the lost file's latest writes into the
+// replacement when it closes and removes the log): none is opened, and the
+// keeper then keeps every write of the lost file.
+TEST_F(LostFile, NoNewConnectionOpensAtTheLostFilesPathAndTheKeeperKeepsEveryWrite)
+{
+    for (const WriteGate::Fault fault : {WriteGate::Fault::DatabaseGone, WriteGate::Fault::LogGone}) {
+        const bool replace = fault == WriteGate::Fault::DatabaseGone;
+        SCOPED_TRACE(replace ? "replaced" : "log removed");
+        ASSERT_NO_FATAL_FAILURE(make(replace ? QStringLiteral("OpenReplaced.db") : QStringLiteral("OpenNoLog.db")));
+        const std::shared_ptr<WriteGate> gate = WriteGate::forFile(file);
+        const std::unique_ptr<sql::WalKeeper> keeper = this->keeper();
+        ASSERT_TRUE(second->executeNative("Insert Into T Values (51)").ok);
+        if (replace)
+            ASSERT_NO_FATAL_FAILURE(lose(true));
+        else
+            ASSERT_TRUE(QFile::remove(file + QStringLiteral("-wal")));
+        QString error;
+        EXPECT_FALSE(SqlConnection::open(file, &error));
+        EXPECT_TRUE(error.contains(WriteGate::faultText(fault))) << error.toStdString();
+        EXPECT_TRUE(keeper->look().lost);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told.front().heldWhole);
+        if (replace) {
+            EXPECT_EQ(countInCopy(told.front().copy.path, QStringLiteral("Kept.db")), 51);
+            EXPECT_EQ(countInCopy(file, QStringLiteral("Replacement.db")), 0);
+        } else {
+            EXPECT_EQ(countInCopy(file, QStringLiteral("Alone.db")), 51);
+        }
+    }
 }
