@@ -4,12 +4,15 @@
 // new patient found in the patient files, a cash invoice whose first line is
 // added by keyboard and second by mouse, its collecting voucher and the
 // invoice paid after it, the receipt's preview, the front desk and the day
-// journal with the day's figures, and the clinics-income and VAT reports.
-// Each step asserts what its screen shows (dates in the working calendar's
+// journal with the day's figures, the clinics-income and VAT reports, and
+// last the front desk refreshed over other desks' invoices of the day, its
+// total the server's own sum. Each step asserts what its screen shows (dates in the working calendar's
 // form, amounts to two decimals) and leaves a screenshot behind.
 #include "client/SeededClient.h"
 
 #include "client/app/ClientCommands.h"
+#include "client/billing/Front_DeskRules.h"
+#include "client/core/CommonClient.h"
 #include "client/core/Client_Main_Form.h"
 #include "client/core/ReportLoader.h"
 #include "client/core/StartupRules.h"
@@ -592,6 +595,46 @@ TEST_P(MainRoad, AReceptionistsDay)
     ASSERT_TRUE(settled([&] { return driver.allAnswered() && !QApplication::activeModalWidget(); }, 15000));
     EXPECT_TRUE(vat.contains(money("13.50"))) << vat.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(vat.contains(money("103.50"))) << vat.join(QLatin1Char('|')).toStdString();
+
+    // 8. Later in the day other desks add invoices: one with a discount
+    // whose patient waits twice (listed twice), one partly paid, one voided.
+    // The front desk, refreshed by its key, lists them and shows the day's
+    // total as the server sums it, each invoice once and the voided none.
+    run(QStringLiteral(
+        "Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Cust_name_e, Debits, Credits, "
+        "Is_active) Values (9001, 1, 9001, 'هند علي', 'Hind Ali', 0, 0, 1), (9002, 1, 9002, 'ماجد عمر', 'Majid Omar', 0, 0, 1)"));
+    run(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Cust_id, Doctor_id, Clinic_id, "
+                       "Total_cost, Co_disc, Pat_disc, Amount, Deleted, IsPeriodic, Claim_id) Values "
+                       "(1, 501, %1, 2301, 9001, 4, 1, 250, 0, 25, 0, 0, 0, 0), "
+                       "(1, 502, %1, 2302, 9002, 4, 1, 80.25, 0, 0, 50, 0, 0, 0), "
+                       "(1, 503, %1, 2303, 9002, 4, 1, 40, 0, 0, 0, 1, 0, 0)")
+            .arg(todayInt()));
+    run(QStringLiteral("Insert Into Wait_List (WaitingId, Doctor_id, Clinic_id, Cust_id, Counter, Bill_id, Bill_type, "
+                       "State, InsertDate) Values (901, 4, 1, 9001, 901, 501, 1, 1, %1), "
+                       "(902, 4, 1, 9001, 902, 501, 1, 2, %1)")
+            .arg(todayInt()));
+    const Currency serverTotal = RemoteDSum(QStringLiteral("Bills_a"), FrontDeskNetExpression(),
+                                            FrontDeskTotalCriteria(todayInt(), SetupData.iHijriAdjust));
+    EXPECT_EQ(serverTotal, Currency::parse(u"408.75").value()) << "103.50 + 225 + 80.25";
+    click(desk->widget());
+    key(desk->widget(), Qt::Key_F5, Qt::ControlModifier);
+    const auto rowsOf = [&](const QString &name) {
+        int rows = 0;
+        for (int r = 0; r < deskGrid->model()->rowCount(); ++r)
+            rows += rowTexts(deskGrid, r).contains(name) ? 1 : 0;
+        return rows;
+    };
+    ASSERT_TRUE(settled([&] { return rowsOf(QStringLiteral("هند علي")) > 0; }, 3000))
+        << rowTexts(deskGrid, 0).join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("هند علي")), 2) << "a row for each of her waiting rows";
+    EXPECT_EQ(rowsOf(QStringLiteral("ماجد عمر")), 2) << "his voided invoice listed too";
+    EXPECT_TRUE(shownText(in(desk->widget(), "LCost")).endsWith(serverTotal.toString(2)))
+        << shownText(in(desk->widget(), "LCost")).toStdString() << " against " << serverTotal.toString(2).toStdString();
+    // The first invoice's row clicked, so the voided one shows greyed.
+    const QRect first = deskGrid->visualRect(deskGrid->model()->index(rowShowing(deskGrid, patientA), 3));
+    QTest::mouseClick(deskGrid->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(deskGrid->currentIndex().row(), rowShowing(deskGrid, patientA));
+    shot(QStringLiteral("14-front-desk-day"));
 
     EXPECT_TRUE(driver.allAnswered());
     EXPECT_TRUE(driver.unexpected.isEmpty()) << driver.unexpected.join(QLatin1Char('\n')).toStdString();
