@@ -287,7 +287,7 @@ QVector<Ledgers::MonthRow> Ledgers::readMonths(const QString &tsql, const QVaria
     class Months : public sql::SqlRowSink
     {
     public:
-        void start(const QVector<sql::SqlColumn> &) override {}
+        void start(const QVector<sql::SqlColumn> &) override { months.reserve(16); }
         void row(const sql::SqlRow &r) override
         {
             const auto amount = [&r](int i) {

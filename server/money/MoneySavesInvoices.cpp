@@ -184,6 +184,7 @@ public:
         postNet();
         WriteTransaction::checkpoint("SaveInvoice.posted");
         takeFirstPayment();
+        postNetLeft();
         carryDoctorAndClinic();
         writeTotalsAndAnswer();
     }
@@ -205,6 +206,7 @@ private:
     void totalHeader();
     void postNet();
     void takeFirstPayment();
+    void postNetLeft();
     void carryToVouchers(const char *column, int old, int now);
     void carryDoctorAndClinic();
     void writeTotalsAndAnswer();
@@ -237,6 +239,19 @@ private:
     Currency newNet;
     Currency amount;
     int receiptId = 0;
+    // The net's posting to the invoice's patient, made together with the
+    // first payment's when both fall in the same month of the patient's
+    // ledger (the ledger read and its month and totals written once), else
+    // on its own after it.
+    struct NetPosting
+    {
+        qint64 custId = 0;
+        int date = 0;
+        Currency debits;
+    };
+    std::optional<NetPosting> netLeft;
+    // The invoice's vouchers, when this save knows their count.
+    std::optional<int> vouchers;
 };
 
 void MoneySaves::InvoiceSave::checkRequest()
@@ -583,13 +598,22 @@ void MoneySaves::InvoiceSave::postNet()
     if (visitRebuilt)
         return; // posted with the visit
     if (!stored.exists)
-        ledgers.PostCustInTransaction(h.custId, billDate, newNet, {});
+        netLeft = NetPosting{h.custId, billDate, newNet};
     else if (stored.custId == h.custId)
-        ledgers.PostCustInTransaction(h.custId, billDate, newNet - stored.net(), {});
+        netLeft = NetPosting{h.custId, billDate, newNet - stored.net()};
     else {
         ledgers.PostCustInTransaction(stored.custId, billDate, -stored.net(), {});
-        ledgers.PostCustInTransaction(h.custId, billDate, newNet, {});
+        netLeft = NetPosting{h.custId, billDate, newNet};
     }
+}
+
+// The net's posting when the first payment did not take it.
+void MoneySaves::InvoiceSave::postNetLeft()
+{
+    if (!netLeft)
+        return;
+    Ledgers(tx.connection()).PostCustInTransaction(netLeft->custId, netLeft->date, netLeft->debits, {});
+    netLeft.reset();
 }
 
 // The first payment: a cash collecting voucher of the amount.
@@ -616,8 +640,19 @@ void MoneySaves::InvoiceSave::takeFirstPayment()
     now.dutyType = h.dutyType;
     insertInvoiceVoucher(tx, finance::Collecting, receiptId, paidOn.date, paidOn.time, paidOn.adjust, type, billId, now,
                          request.firstPayment, m_saves.m_user.id);
+    vouchers = 1; // none before it
     WriteTransaction::checkpoint("SaveInvoice.voucher");
-    post(tx, finance::EffectOf(finance::Collecting, {}, request.firstPayment, finance::Cash), h.custId, paidOn.date);
+    finance::VoucherEffect effect = finance::EffectOf(finance::Collecting, {}, request.firstPayment, finance::Cash);
+    if (netLeft && effect.touchesCust && netLeft->custId == h.custId
+        && Ledgers::LedgerMonth(netLeft->date) == Ledgers::LedgerMonth(paidOn.date)) {
+        // The month's movements and its carry into the later months are the
+        // same posted together as one after the other.
+        if (const std::optional<Currency> debits = CheckedAdd(effect.custDebits, netLeft->debits)) {
+            effect.custDebits = *debits;
+            netLeft.reset();
+        }
+    }
+    post(tx, effect, h.custId, paidOn.date);
     const std::optional<Currency> paid = CheckedAdd(amount, request.firstPayment);
     if (!paid || !finance::WithinMoneyBound(*paid))
         refuse(MoneyRefusal::BeyondBound);
@@ -659,7 +694,7 @@ void MoneySaves::InvoiceSave::writeTotalsAndAnswer()
     answer.patDisc = totals.patDisc;
     answer.vat = totals.vat;
     answer.amount = amount;
-    answer.voucherCount = voucherCount(tx, type, billId);
+    answer.voucherCount = vouchers ? *vouchers : voucherCount(tx, type, billId);
 }
 
 void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &request, InvoiceSaveAnswer &answer)

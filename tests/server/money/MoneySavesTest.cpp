@@ -177,6 +177,57 @@ TEST_F(MoneySavesTest, FirstPaymentWritesItsVoucherAndPostsBothLedgers)
     EXPECT_EQ(saves().SaveInvoice(again).refusal, MoneyRefusal::PaymentTaken);
 }
 
+// An invoice's net and its first payment reach the patient's ledger as two
+// postings one after the other would: paid in the invoice's month, in a
+// later or an earlier one, each carried into the patient's later month.
+TEST_F(MoneySavesTest, TheNetAndTheFirstPaymentPostAsTwoPostingsWould)
+{
+    const struct
+    {
+        const char *name;
+        int payDate;
+    } cases[] = {{"the invoice's month", 20240325}, {"a later month", 20240415}, {"an earlier month", 20240205}};
+    const auto month = [&](int m) {
+        const auto r = exec("Select Start_debits, Start_credits, Trans_debits, Trans_credits, End_debits, End_credits "
+                            "From Cust_ledger Where Cust_id = ? And Year_id = 2024 And Month_id = ?",
+                            {Patient, m});
+        QVector<Currency> row;
+        for (const QVariant &cell : r.rows.value(0))
+            row << money(cell);
+        return row;
+    };
+    using Row = QVector<Currency>;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        resetDatabase();
+        InvoiceSaveRequest june = newCash();
+        june.header.billDate = 20240620;
+        june.lines = {insert(ServiceA, 200, 1, 0, 0)};
+        save(june);
+
+        InvoiceSaveRequest r = newCash();
+        r.lines = {insert(ServiceA, 200, 1, 0, 0)};
+        r.firstPayment = 120;
+        r.payDate = c.payDate;
+        const InvoiceSaveAnswer a = save(r);
+        EXPECT_EQ(a.voucherCount, 1);
+        EXPECT_EQ(a.amount, Currency(120));
+        EXPECT_EQ(a.totalCost, Currency(230)) << "200 and 15 % VAT";
+        const int paidIn = c.payDate / 100 % 100;
+        if (paidIn == 3) {
+            EXPECT_EQ(month(3), (Row{0, 0, 230, 120, 110, 0}));
+        } else {
+            // The balance March starts with: the payment when it came before.
+            const Currency start = paidIn < 3 ? Currency(120) : Currency();
+            EXPECT_EQ(month(3), (Row{0, start, 230, 0, 230 - start, 0}));
+            EXPECT_EQ(month(paidIn).mid(2, 2), (Row{0, 120}));
+        }
+        EXPECT_EQ(month(6), (Row{110, 0, 230, 0, 340, 0})) << "the later month carries both";
+        EXPECT_EQ(totals(Patient), std::make_pair(Currency(340), Currency()));
+        expectLedgersAsRebuilt();
+    }
+}
+
 TEST_F(MoneySavesTest, ClosingAnEmptiedPaidInvoiceRefundsAndVoidsIt)
 {
     InvoiceSaveRequest r = newCash();
