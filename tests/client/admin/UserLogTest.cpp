@@ -33,7 +33,8 @@ protected:
         // The rows of this test's own: the login's row is written first
         // (the server writes the users' activity by itself), then cleared.
         ASSERT_TRUE(testsupport::waitFor([] { return ActivityLog::Pending() == 0; }, 10000));
-        ASSERT_TRUE(testsupport::waitFor([this] { return logRows() > 0; }, 10000));
+        ASSERT_TRUE(testsupport::waitFor(
+            [this] { return value(QStringLiteral("Select Count(*) From secLog")).toInt() > 0; }, 10000));
         run(QStringLiteral("Delete From secLog"));
         run(QStringLiteral("Insert Into secUsers (User_id, Parent_id, User_name, Features) Values (3, 1, 'Other', 0)"));
         const struct
@@ -45,7 +46,9 @@ protected:
             run(QStringLiteral("Insert Into secLog (Log_date, Log_time, User_id, OP_Remarks) Values (?, ?, ?, 'x')"),
                 {r.date, r.time, r.user});
     }
-    int logRows() { return value(QStringLiteral("Select Count(*) From secLog")).toInt(); }
+    // The rows this test wrote: the server may add activity rows of its own
+    // (the second user's login) at any moment.
+    int logRows() { return value(QStringLiteral("Select Count(*) From secLog Where OP_Remarks = 'x'")).toInt(); }
 };
 
 // Answers the next date-range prompt that opens with the given dates (Ok),

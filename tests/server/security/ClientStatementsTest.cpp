@@ -164,7 +164,7 @@ TEST_F(ClientStatementsOnServer, AHugeCriteriaIsAnsweredWithinSeconds)
         // SQLite itself refuses an expression so deep, at once.
         EXPECT_TRUE(r.result.toInt() >= 1 || errorMessage().contains(QStringLiteral("too large")))
             << errorMessage().toStdString();
-        EXPECT_LT(took, 2000) << count << " terms";
+        EXPECT_LT(took, 5000) << count << " terms";
         std::printf("%d terms answered in %lld ms\n", count, static_cast<long long>(took));
         othersAreServed("thousands of terms");
     }

@@ -844,13 +844,16 @@ TEST_F(OneUserHoldsNoOne, TemporarySpaceIsSharedPerUserAndWaitingPartsGiveItBack
     options.tempUserBytes = 20 * 1024 * 1024;
     options.tempTotalBytes = 40 * 1024 * 1024;
     options.providerPartBytes = 64 * 1024;
-    options.providerTempIdleMs = 1000;
+    options.providerTempIdleMs = 3000;
     ASSERT_NO_FATAL_FAILURE(start(options));
     const QString sorted =
         QStringLiteral("Select Form_name From GridSettings Order By printf('%.*c', 500, 'x') || Form_name Desc");
     const QString distinct = QStringLiteral(
         "Select Count(*) From (Select Distinct printf('%.*c', 500, 'x') || Form_name From GridSettings)");
+    // Both of the attacker's sessions log in first: his held part's idle time
+    // starts at the open.
     const std::unique_ptr<RemoteConnection> holder = server.connect(QStringLiteral("attacker"));
+    const std::unique_ptr<RemoteConnection> second = server.connect(QStringLiteral("attacker"));
     ASSERT_TRUE(
         holder
             ->call(QStringLiteral("TMethodAdmin.SetProviderSQLEncr"),
@@ -863,7 +866,6 @@ TEST_F(OneUserHoldsNoOne, TemporarySpaceIsSharedPerUserAndWaitingPartsGiveItBack
     ASSERT_TRUE(part.value(QLatin1String("more")).toBool()) << "the rest waits for a fetch";
     ASSERT_GT(sql::TempSpace::usedBy(Attacker), 0) << "its sort's files wait with it";
 
-    const std::unique_ptr<RemoteConnection> second = server.connect(QStringLiteral("attacker"));
     EXPECT_FALSE(second->call(QStringLiteral("TMethodAdmin.Exec"), {Vel::EncodeUrlLetters(distinct)}).result.toBool());
     const QString pastShare = errorOf(*second);
     EXPECT_TRUE(pastShare.contains(sql::TempSpace::RefusalText(sql::TempSpace::Bound::User)))
@@ -982,14 +984,16 @@ TEST_F(OneUserHoldsNoOne, ACallPastTheCapWaitsForAPlaceThenRunsOrIsRefused)
         remote::ServerOptions options = testsupport::TlsOptions();
         options.clientCallWaitMs = placeFrees ? 60000 : 1500;
         ASSERT_NO_FATAL_FAILURE(start(options));
-        Victims victims(server);
         std::vector<std::unique_ptr<BareClient>> running;
         for (int i = 0; i < 4; ++i) {
             running.push_back(std::make_unique<BareClient>(Transport::Tcp, server.server().tcpPort()));
             ASSERT_TRUE(running.back()->login(QStringLiteral("attacker")));
             running.back()->send(QStringLiteral("TMethodAdmin.Exec"), {Vel::EncodeUrlLetters(Endless)});
         }
+        // The count is the server's: the victims' calls, counted with them,
+        // begin only once all four of the attacker's run.
         ASSERT_TRUE(testsupport::waitFor([&] { return server.server().clientCallsRunning() == 4; }, 20000));
+        Victims victims(server);
         BareClient fifth(placeFrees ? Transport::Http : Transport::Tcp,
                          placeFrees ? server.server().httpPort() : server.server().tcpPort());
         ASSERT_TRUE(fifth.login(QStringLiteral("attacker")));
