@@ -172,11 +172,15 @@ Flusher::~Flusher()
 
 void Flusher::run()
 {
+    // The last turn begins after the stop is seen, so that it writes what
+    // was noted while an earlier turn was writing.
     std::unique_lock lock(m_mutex);
-    while (!m_stop) {
-        m_wake.wait_for(lock, std::chrono::milliseconds(m_intervalMs), [this] { return m_stop; });
+    for (;;) {
+        const bool last = m_wake.wait_for(lock, std::chrono::milliseconds(m_intervalMs), [this] { return m_stop; });
         lock.unlock();
         write();
+        if (last)
+            return;
         lock.lock();
     }
 }

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -53,11 +55,13 @@ protected:
         const QDateTime moment(QDate(2026, 12, 17), QTime(hour, minute, 5));
         servercalendar::SetClock([moment] { return moment; });
     }
-    QStringList rows()
+    QStringList rows() { return rowsOf(*db); }
+    // A connection serves one thread at a time: the flusher's thread reads through its own.
+    static QStringList rowsOf(sql::SqlConnection &c)
     {
         QStringList out;
         const sql::SqlResult r =
-            db->execute(QStringLiteral("Select Log_date, Log_time, User_id, OP_Remarks From secLog Order By "
+            c.execute(QStringLiteral("Select Log_date, Log_time, User_id, OP_Remarks From secLog Order By "
                                        "Log_time, User_id"));
         for (const auto &row : r.rows)
             out << QStringLiteral("%1 %2 %3 %4")
@@ -133,9 +137,37 @@ TEST_F(ActivityLogTest, TheFlusherWritesByItselfAndOnceMoreAtItsEnd)
         at(10, 32);
         ActivityLog::Note(5, QStringLiteral("Sara"), QStringLiteral("Logout"));
     }
-    EXPECT_EQ(ActivityLog::Pending(), 0);
+    EXPECT_EQ(ActivityLog::Pending(), 0) << logText().toStdString();
     EXPECT_EQ(rows(), (QStringList{QStringLiteral("20261217 1030 5 SaveVoucher saved, voucher 3"),
                                    QStringLiteral("20261217 1032 5 Logout")}));
+}
+
+// The end comes while a turn is writing (held here until the end has
+// begun): what was noted after that turn took its rows is written still.
+TEST_F(ActivityLogTest, WhatIsNotedWhileTheLastTurnWritesIsWrittenAtTheEnd)
+{
+    std::atomic<bool> writing = false;
+    {
+        ActivityLog::Flusher flusher(
+            [&](const std::function<void(sql::SqlConnection &)> &work) {
+                if (!writing.exchange(true))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                QString error;
+                const std::unique_ptr<sql::SqlConnection> writer = sql::SqlConnection::open(file, &error);
+                if (writer)
+                    work(*writer);
+                return error;
+            },
+            20);
+        ActivityLog::Note(5, QStringLiteral("Sara"), QStringLiteral("SaveVoucher saved, voucher 5"));
+        ASSERT_TRUE(testsupport::waitFor([&] { return writing.load(); }, 10000));
+        at(10, 31);
+        ActivityLog::Note(5, QStringLiteral("Sara"), QStringLiteral("Logout"));
+    }
+    EXPECT_EQ(ActivityLog::Pending(), 0);
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("20261217 1030 5 SaveVoucher saved, voucher 5"),
+                                   QStringLiteral("20261217 1031 5 Logout")}));
+    EXPECT_EQ(logText().count(QStringLiteral("[Sara] Activity: Logout")), 1);
 }
 
 // An event noted while the flusher writes (here: after its lines, as its
@@ -154,10 +186,11 @@ TEST_F(ActivityLogTest, ARowWrittenHasItsLineInTheLogAlready)
                 }
                 QString error;
                 const std::unique_ptr<sql::SqlConnection> writer = sql::SqlConnection::open(file, &error);
-                if (writer)
-                    work(*writer);
+                if (!writer)
+                    return error;
+                work(*writer);
                 const QString log = logText();
-                for (const QString &row : rows())
+                for (const QString &row : rowsOf(*writer))
                     for (const QString &remark : row.section(u' ', 3).split(QStringLiteral("; ")))
                         if (!log.contains(QStringLiteral("Activity: ") + remark))
                             unlogged << remark;
