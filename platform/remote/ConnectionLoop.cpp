@@ -3,6 +3,7 @@
 #include "Dispatcher.h"
 #include "FrameReader.h"
 #include "HttpRequestReader.h"
+#include "LingeringClose.h"
 #include "MessageBudget.h"
 #include "Outbox.h"
 #include "ServerTables.h"
@@ -282,6 +283,7 @@ ConnectionLoop::ConnectionLoop(const LoopContext &context)
     if (m_context.messages)
         m_context.messages->onRoom([link = m_link] { link->post([](ConnectionLoop &l) { l.retryHeld(); }); });
     post([this, sweepMs] {
+        m_lingering = std::make_unique<LingeringClose>(m_object);
         m_sweeper = new QTimer(m_object);
         QObject::connect(m_sweeper, &QTimer::timeout, m_object, [this] { sweep(); });
         m_sweeper->start(sweepMs);
@@ -296,6 +298,7 @@ ConnectionLoop::~ConnectionLoop()
         [this] { // a timer stops on its own thread
             delete m_sweeper;
             m_sweeper = nullptr;
+            m_lingering.reset();
         },
         Qt::BlockingQueuedConnection);
     {
@@ -907,7 +910,13 @@ void ConnectionLoop::close(quint64 id, bool drop)
     if (c->shared->requests.load() > 0)
         if (const std::shared_ptr<Session> s = c->httpSession.lock())
             s->abandonRequest();
-    c->shared->out.close(drop);
+    // After a last answer the peer may still be sending: it is read until
+    // it ends too, so that no reset overtakes that answer.
+    const int lingering = !drop && c->closing && m_lingering ? c->shared->out.shutSending() : -1;
+    if (lingering >= 0)
+        m_lingering->add(lingering, steadyNowMs());
+    else
+        c->shared->out.close(drop);
     m_context.counter->remove(c->shared->key);
 }
 
@@ -982,6 +991,8 @@ void ConnectionLoop::sweep()
     for (quint64 id : slow)
         refuseSlowMessage(*m_connections.at(id));
     dropUnreadAnswers();
+    if (m_lingering)
+        m_lingering->sweep(now);
 }
 
 void ConnectionLoop::refuseSlowMessage(Connection &c)

@@ -62,6 +62,7 @@ class QThreadPool;
 namespace remote {
 
 class ConnectionCounter;
+class LingeringClose;
 class HttpSessionTable;
 class Session;
 struct LoopLink;
@@ -170,6 +171,7 @@ private:
     std::unique_ptr<QThread> m_thread;
     QObject *m_object = nullptr;
     QTimer *m_sweeper = nullptr;
+    std::unique_ptr<LingeringClose> m_lingering; // made and ended on the loop thread
     // Loop thread only.
     quint64 m_nextId = 1;
     std::unordered_map<quint64, std::unique_ptr<Connection>> m_connections;

@@ -87,6 +87,20 @@ void Outbox::close(bool drop)
     dropQueued();
 }
 
+int Outbox::shutSending()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_closed)
+        return -1;
+    m_closed = true;
+    if (m_tls && !m_broken)
+        m_tls->closeNotify();
+    m_tls.reset();
+    ::shutdown(m_fd, SHUT_WR);
+    dropQueued();
+    return m_fd;
+}
+
 void Outbox::changeQueued(qint64 delta)
 {
     m_queued += delta;

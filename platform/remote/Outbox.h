@@ -7,9 +7,10 @@
 // answer the system's buffers took whole is watched too: bytes the peer has
 // not acknowledged that stay so tell of a peer that stopped reading.
 //
-// The outbox owns the connection's descriptor and alone closes it, under its
-// lock: a number reused by a later connection can never receive an answer
-// meant for this one. On a TLS connection it owns the stream too, and the
+// The outbox owns the connection's descriptor and alone closes it, or hands
+// it over once nothing more can be sent on it, under its lock: a number
+// reused by a later connection can never receive an answer meant for this
+// one. On a TLS connection it owns the stream too, and the
 // networking thread reads through it (receive) under the same lock, since a
 // stream serves one thread at a time.
 #pragma once
@@ -72,6 +73,11 @@ public:
     // `drop`: what the system still holds to send is dropped and the peer
     // told at once (a peer that reads nothing would otherwise keep it there).
     void close(bool drop = false);
+    // Ends the sending side after what was sent (on TLS, the end alert
+    // first) and hands the descriptor, still open for reading, to the caller,
+    // who closes it (networking thread); later sends answer Closed. -1 when
+    // the connection was closed already.
+    int shutSending();
 
 private:
     bool writeQueued(); // under the lock; false when broken
