@@ -4,46 +4,21 @@
 // its time is up.
 #include "platform/remote/LingeringClose.h"
 #include "platform/remote/Outbox.h"
+#include "tests/support/LoopbackPair.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QObject>
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
-// A connected pair of loopback TCP sockets, the server's non-blocking.
-struct Pair
+// The server's side of a loopback connection, and what its peer does.
+struct Pair : testsupport::LoopbackPair
 {
-    int listener = -1, server = -1, peer = -1;
-    Pair()
-    {
-        listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (::bind(listener, reinterpret_cast<sockaddr *>(&a), len) != 0 || ::listen(listener, 1) != 0
-            || ::getsockname(listener, reinterpret_cast<sockaddr *>(&a), &len) != 0)
-            return;
-        peer = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (::connect(peer, reinterpret_cast<sockaddr *>(&a), len) != 0)
-            return;
-        server = ::accept(listener, nullptr, nullptr);
-        ::fcntl(server, F_SETFL, ::fcntl(server, F_GETFL) | O_NONBLOCK);
-    }
-    ~Pair()
-    {
-        for (int fd : {listener, peer})
-            if (fd >= 0)
-                ::close(fd);
-    }
     bool peerSends(int bytes) const
     {
         const QByteArray block(bytes, 'x');

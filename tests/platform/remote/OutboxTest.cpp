@@ -1,49 +1,15 @@
 // The outbox's watch of a peer that stops reading, over a real loopback TCP
 // connection whose peer reads nothing.
 #include "platform/remote/Outbox.h"
+#include "tests/support/LoopbackPair.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <thread>
 
 namespace {
-
-// A connected pair of loopback TCP sockets, the first non-blocking.
-struct LoopbackPair
-{
-    int listener = -1, server = -1, peer = -1;
-    LoopbackPair()
-    {
-        listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (::bind(listener, reinterpret_cast<sockaddr *>(&a), len) != 0 || ::listen(listener, 1) != 0
-            || ::getsockname(listener, reinterpret_cast<sockaddr *>(&a), &len) != 0)
-            return;
-        peer = ::socket(AF_INET, SOCK_STREAM, 0);
-        // A fixed receive buffer: the system does not grow it, so a full one stays full.
-        const int small = 16 * 1024;
-        ::setsockopt(peer, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-        if (::connect(peer, reinterpret_cast<sockaddr *>(&a), len) != 0)
-            return;
-        server = ::accept(listener, nullptr, nullptr);
-        ::fcntl(server, F_SETFL, ::fcntl(server, F_GETFL) | O_NONBLOCK);
-    }
-    ~LoopbackPair()
-    {
-        for (int fd : {listener, peer})
-            if (fd >= 0)
-                ::close(fd);
-    }
-};
 
 // Writes past the outbox, as a TLS stream writes its handshake, until the
 // peer's buffers are full and the bytes stay unacknowledged.
@@ -56,7 +22,7 @@ void fillPeerPastTheOutbox(int fd)
 
 TEST(Outbox, BytesWrittenPastItCountAsIdleFromWhenTheyAreFirstSeen)
 {
-    LoopbackPair pair;
+    testsupport::LoopbackPair pair(16 * 1024);
     ASSERT_GE(pair.server, 0);
     remote::Outbox out(pair.server); // owns and closes the descriptor
     EXPECT_EQ(out.idleMs(), 0) << "nothing waits";

@@ -62,11 +62,20 @@ protected:
         QStringList out;
         const sql::SqlResult r =
             c.execute(QStringLiteral("Select Log_date, Log_time, User_id, OP_Remarks From secLog Order By "
-                                       "Log_time, User_id"));
+                                     "Log_time, User_id"));
         for (const auto &row : r.rows)
             out << QStringLiteral("%1 %2 %3 %4")
                        .arg(row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString());
         return out;
+    }
+    // A flusher's writer: the work on a connection of its own to the file.
+    QString writeOnItsOwn(const std::function<void(sql::SqlConnection &)> &work) const
+    {
+        QString error;
+        const std::unique_ptr<sql::SqlConnection> writer = sql::SqlConnection::open(file, &error);
+        if (writer)
+            work(*writer);
+        return error;
     }
     QString logText() const
     {
@@ -124,14 +133,7 @@ TEST_F(ActivityLogTest, TheFlusherWritesByItselfAndOnceMoreAtItsEnd)
 {
     {
         ActivityLog::Flusher flusher(
-            [this](const std::function<void(sql::SqlConnection &)> &work) {
-                QString error;
-                const std::unique_ptr<sql::SqlConnection> writer = sql::SqlConnection::open(file, &error);
-                if (writer)
-                    work(*writer);
-                return error;
-            },
-            20);
+            [this](const std::function<void(sql::SqlConnection &)> &work) { return writeOnItsOwn(work); }, 20);
         ActivityLog::Note(5, QStringLiteral("Sara"), QStringLiteral("SaveVoucher saved, voucher 3"));
         ASSERT_TRUE(testsupport::waitFor([&] { return rows().size() == 1; }, 10000));
         at(10, 32);
@@ -152,11 +154,7 @@ TEST_F(ActivityLogTest, WhatIsNotedWhileTheLastTurnWritesIsWrittenAtTheEnd)
             [&](const std::function<void(sql::SqlConnection &)> &work) {
                 if (!writing.exchange(true))
                     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                QString error;
-                const std::unique_ptr<sql::SqlConnection> writer = sql::SqlConnection::open(file, &error);
-                if (writer)
-                    work(*writer);
-                return error;
+                return writeOnItsOwn(work);
             },
             20);
         ActivityLog::Note(5, QStringLiteral("Sara"), QStringLiteral("SaveVoucher saved, voucher 5"));
