@@ -991,8 +991,7 @@ void ConnectionLoop::sweep()
     for (quint64 id : slow)
         refuseSlowMessage(*m_connections.at(id));
     dropUnreadAnswers();
-    if (m_lingering)
-        m_lingering->sweep(now);
+    m_lingering->sweep(now); // made with the sweeper, and ended after it
 }
 
 void ConnectionLoop::refuseSlowMessage(Connection &c)

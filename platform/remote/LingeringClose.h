@@ -10,7 +10,6 @@
 
 #include <QtGlobal>
 #include <map>
-#include <memory>
 
 class QObject;
 class QSocketNotifier;

@@ -70,34 +70,36 @@ Outbox::~Outbox()
     close();
 }
 
+bool Outbox::endStream(bool drop)
+{
+    if (m_closed)
+        return false;
+    m_closed = true;
+    if (!drop && m_tls && !m_broken)
+        m_tls->closeNotify();
+    m_tls.reset();
+    dropQueued();
+    return true;
+}
+
 void Outbox::close(bool drop)
 {
     QMutexLocker lock(&m_mutex);
-    if (m_closed)
+    if (!endStream(drop))
         return;
-    m_closed = true;
     if (drop) {
         const linger now{1, 0};
         ::setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
-    } else if (m_tls && !m_broken) {
-        m_tls->closeNotify();
     }
-    m_tls.reset();
     ::close(m_fd);
-    dropQueued();
 }
 
 int Outbox::shutSending()
 {
     QMutexLocker lock(&m_mutex);
-    if (m_closed)
+    if (!endStream(false))
         return -1;
-    m_closed = true;
-    if (m_tls && !m_broken)
-        m_tls->closeNotify();
-    m_tls.reset();
     ::shutdown(m_fd, SHUT_WR);
-    dropQueued();
     return m_fd;
 }
 

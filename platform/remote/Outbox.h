@@ -85,6 +85,10 @@ private:
     void sent(qint64 bytes);
     void changeQueued(qint64 delta); // under the lock
     void dropQueued(); // under the lock
+    // Under the lock: marks the outbox closed and ends its TLS stream (with
+    // the end alert unless `drop`), what waits dropped; false when it was
+    // closed already.
+    bool endStream(bool drop);
 
     mutable QMutex m_mutex;
     int m_fd;
