@@ -57,6 +57,22 @@ Trimmer &trimmer()
     return *t;
 }
 
+// Asks for a trim as its thread ends, if the thread had been idle a while.
+class TrimAtIdleEnd
+{
+public:
+    void idleFromNow() { m_idleSince = std::chrono::steady_clock::now(); }
+
+    ~TrimAtIdleEnd()
+    {
+        if (std::chrono::steady_clock::now() - m_idleSince >= IdleBeforeEnd)
+            GiveBackFree();
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_idleSince;
+};
+
 } // namespace
 
 void Configure()
@@ -69,6 +85,12 @@ void Configure()
 void GiveBackFree()
 {
     trimmer().ask();
+}
+
+void GiveBackAtIdleThreadEnd()
+{
+    static thread_local TrimAtIdleEnd mark;
+    mark.idleFromNow();
 }
 
 } // namespace ProcessHeap

@@ -5,10 +5,14 @@
 // that: buffers from a fixed size up are mapped apart and unmapped as they
 // are freed (the library would otherwise raise that size to the largest
 // buffer freed so far, keeping every later one), and once a call that held
-// much ends, the free pages of every arena go back (malloc_trim).
+// much ends, the free pages of every arena go back (malloc_trim), and so
+// they do once a pool's thread ends after idling: what the thread and the
+// libraries free as it ends comes after the trims its calls asked for.
 #pragma once
 
 #include <QtGlobal>
+
+#include <chrono>
 
 namespace ProcessHeap {
 
@@ -21,5 +25,13 @@ void Configure();
 // its own a fifth of a second after it is asked (asks meanwhile are served
 // by the same trim): the asking call's last copies are freed by then.
 void GiveBackFree();
+// Marks the calling thread idle from now (a pool's thread between its
+// tasks): should it end before it works again, IdleBeforeEnd or more from
+// now, its end asks for GiveBackFree. A thread that ends as soon as it is
+// idle (a busy pool giving back the places its waiting tasks lent) asks
+// nothing: trimming then would slow the calls running, and their own ends
+// ask anyway.
+void GiveBackAtIdleThreadEnd();
+constexpr std::chrono::seconds IdleBeforeEnd{1};
 
 } // namespace ProcessHeap

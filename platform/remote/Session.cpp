@@ -4,6 +4,8 @@
 #include "ServerClass.h"
 #include "ThreadPriority.h"
 #include "platform/base/ProcessHeap.h"
+
+#include <QScopeGuard>
 #include "platform/sql/SqlConnection.h"
 
 #include <QRandomGenerator>
@@ -277,6 +279,9 @@ bool Session::runHere(QThreadPool &pool, const std::function<void()> &task)
 
 void Session::drain(QThreadPool *on)
 {
+    // A pool's thread that expires idle frees its own caches as it ends:
+    // those pages go back too.
+    const auto idle = qScopeGuard([] { ProcessHeap::GiveBackAtIdleThreadEnd(); });
     for (;;) {
         Task task;
         {

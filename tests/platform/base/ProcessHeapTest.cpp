@@ -123,3 +123,40 @@ TEST(ProcessHeap, TheFreePagesOfAThreadsArenaGoBackOnceAsked)
     for (void *pin : pins)
         std::free(pin);
 }
+
+TEST(ProcessHeap, WhatAThreadFreedGoesBackWhenItEndsIdle)
+{
+    if (skipped())
+        GTEST_SKIP() << "the sanitizers' allocator";
+    ProcessHeap::Configure();
+    constexpr size_t Chunk = 64 * 1024;
+    constexpr int Chunks = 1024;
+    // As a pool's thread whose calls asked for no trim: its arena keeps the
+    // freed chunks below the one pinned at its top, until it ends idle.
+    void *pin = nullptr;
+    const qint64 start = residentBytes();
+    qint64 freed = 0;
+    std::thread([&] {
+        ProcessHeap::GiveBackAtIdleThreadEnd(); // an earlier task's end
+        std::vector<void *> chunks;
+        chunks.reserve(Chunks);
+        for (int i = 0; i < Chunks; ++i)
+            chunks.push_back(filled(Chunk));
+        pin = filled(Chunk);
+        for (void *c : chunks)
+            std::free(c);
+        freed = residentBytes();
+        ProcessHeap::GiveBackAtIdleThreadEnd(); // the last task's end
+        std::this_thread::sleep_for(ProcessHeap::IdleBeforeEnd + std::chrono::milliseconds(100));
+    }).join();
+    ASSERT_GT(freed - start, qint64(Chunk) * Chunks / 2) << "the library kept no freed pages";
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    qint64 now = freed;
+    while ((now = residentBytes()) - start > qint64(Chunk) * Chunks / 4 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_LE(now - start, qint64(Chunk) * Chunks / 4)
+        << "resident " << start / 1024 << " KiB at the start, " << freed / 1024 << " once freed, " << now / 1024
+        << " after the thread's end";
+    std::free(pin);
+}
