@@ -1,8 +1,9 @@
 // The server's heap gives memory back: a buffer from the fixed size up is
 // mapped apart however large a buffer was freed before it, and the free
 // pages a pool thread's arena keeps between its chunks go back to the
-// system once asked. The C library's own allocator only: under the
-// sanitizers, whose allocator is their own, there is nothing to see.
+// system once asked, and once the thread ends idle. The C library's own
+// allocator only: under the sanitizers, whose allocator is their own, there
+// is nothing to see.
 #include "platform/base/ProcessHeap.h"
 
 #include <QFile>
@@ -40,6 +41,35 @@ qint64 residentBytes()
     if (!statm.open(QIODevice::ReadOnly))
         return -1;
     return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+constexpr size_t Chunk = 64 * 1024; // below the threshold: in the arena
+constexpr int Chunks = 1024;
+constexpr qint64 Allocated = qint64(Chunk) * Chunks; // 64 MiB
+
+// A call's work on a pool's thread: many chunks, all freed but one from the
+// arena's top, which keeps the top from shrinking by itself; answers that one.
+void *freeAllButTheTop()
+{
+    std::vector<void *> chunks;
+    chunks.reserve(Chunks);
+    for (int i = 0; i < Chunks; ++i)
+        chunks.push_back(filled(Chunk));
+    void *pin = filled(Chunk); // from the top: no free chunk is that large yet
+    for (void *c : chunks)
+        std::free(c);
+    return pin;
+}
+
+// The resident size once it is within a quarter of the chunks of `start`,
+// or after 30 s.
+qint64 residentOnceGivenBack(qint64 start)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    qint64 now = 0;
+    while ((now = residentBytes()) - start > Allocated / 4 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return now;
 }
 
 bool skipped()
@@ -85,41 +115,26 @@ TEST(ProcessHeap, TheFreePagesOfAThreadsArenaGoBackOnceAsked)
     if (skipped())
         GTEST_SKIP() << "the sanitizers' allocator";
     ProcessHeap::Configure();
-    constexpr size_t Chunk = 64 * 1024; // below the threshold: in the arena
-    constexpr int Chunks = 1024; // 64 MiB
-    // A pool thread's call: many chunks, all freed but one from the arena's
-    // top, which keeps the top from shrinking by itself. A trim another call
-    // asked for may come meanwhile and give the pages back: then again.
+    // A trim another call asked for may come meanwhile and give the pages
+    // back: then again.
     const auto call = [] {
         void *pin = nullptr;
-        std::thread([&pin] {
-            std::vector<void *> chunks;
-            chunks.reserve(Chunks);
-            for (int i = 0; i < Chunks; ++i)
-                chunks.push_back(filled(Chunk));
-            pin = filled(Chunk); // from the top: no free chunk is that large yet
-            for (void *c : chunks)
-                std::free(c);
-        }).join();
+        std::thread([&pin] { pin = freeAllButTheTop(); }).join();
         return pin;
     };
     std::vector<void *> pins;
     qint64 start = 0, freed = 0;
-    for (int attempt = 0; attempt < 3 && freed - start <= qint64(Chunk) * Chunks / 2; ++attempt) {
+    for (int attempt = 0; attempt < 3 && freed - start <= Allocated / 2; ++attempt) {
         start = residentBytes();
         pins.push_back(call());
         freed = residentBytes();
     }
-    ASSERT_GT(freed - start, qint64(Chunk) * Chunks / 2) << "the library kept the freed pages";
+    ASSERT_GT(freed - start, Allocated / 2) << "the library kept the freed pages";
 
     ProcessHeap::GiveBackFree();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    qint64 now = freed;
-    while ((now = residentBytes()) - start > qint64(Chunk) * Chunks / 4 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_LE(now - start, qint64(Chunk) * Chunks / 4)
-        << "resident " << start / 1024 << " KiB at the start, " << freed / 1024 << " once freed, " << now / 1024
-        << " after the trim";
+    const qint64 now = residentOnceGivenBack(start);
+    EXPECT_LE(now - start, Allocated / 4) << "resident " << start / 1024 << " KiB at the start, " << freed / 1024
+                                          << " once freed, " << now / 1024 << " after the trim";
     for (void *pin : pins)
         std::free(pin);
 }
@@ -129,8 +144,6 @@ TEST(ProcessHeap, WhatAThreadFreedGoesBackWhenItEndsIdle)
     if (skipped())
         GTEST_SKIP() << "the sanitizers' allocator";
     ProcessHeap::Configure();
-    constexpr size_t Chunk = 64 * 1024;
-    constexpr int Chunks = 1024;
     // As a pool's thread whose calls asked for no trim: its arena keeps the
     // freed chunks below the one pinned at its top, until it ends idle.
     void *pin = nullptr;
@@ -138,25 +151,15 @@ TEST(ProcessHeap, WhatAThreadFreedGoesBackWhenItEndsIdle)
     qint64 freed = 0;
     std::thread([&] {
         ProcessHeap::GiveBackAtIdleThreadEnd(); // an earlier task's end
-        std::vector<void *> chunks;
-        chunks.reserve(Chunks);
-        for (int i = 0; i < Chunks; ++i)
-            chunks.push_back(filled(Chunk));
-        pin = filled(Chunk);
-        for (void *c : chunks)
-            std::free(c);
+        pin = freeAllButTheTop();
         freed = residentBytes();
         ProcessHeap::GiveBackAtIdleThreadEnd(); // the last task's end
         std::this_thread::sleep_for(ProcessHeap::IdleBeforeEnd + std::chrono::milliseconds(100));
     }).join();
-    ASSERT_GT(freed - start, qint64(Chunk) * Chunks / 2) << "the library kept no freed pages";
+    ASSERT_GT(freed - start, Allocated / 2) << "the library kept no freed pages";
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    qint64 now = freed;
-    while ((now = residentBytes()) - start > qint64(Chunk) * Chunks / 4 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_LE(now - start, qint64(Chunk) * Chunks / 4)
-        << "resident " << start / 1024 << " KiB at the start, " << freed / 1024 << " once freed, " << now / 1024
-        << " after the thread's end";
+    const qint64 now = residentOnceGivenBack(start);
+    EXPECT_LE(now - start, Allocated / 4) << "resident " << start / 1024 << " KiB at the start, " << freed / 1024
+                                          << " once freed, " << now / 1024 << " after the thread's end";
     std::free(pin);
 }
