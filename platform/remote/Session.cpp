@@ -4,11 +4,10 @@
 #include "ServerClass.h"
 #include "ThreadPriority.h"
 #include "platform/base/ProcessHeap.h"
-
-#include <QScopeGuard>
 #include "platform/sql/SqlConnection.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QThread>
 #include <QThreadPool>
 

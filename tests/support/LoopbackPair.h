@@ -1,4 +1,4 @@
-// A connected pair of loopback TCP sockets for tests of a server's side of a
+// A listening loopback socket, and a connected pair of loopback TCP sockets for tests of a server's side of a
 // connection: `server` non-blocking, as the networking threads keep theirs;
 // `peer` blocking. The server's descriptor goes to whatever the test hands
 // it to (an outbox closes it); the pair closes the others.
@@ -12,6 +12,25 @@
 
 namespace testsupport {
 
+// A socket listening on a free loopback port, whose address `*address` then
+// holds; -1 when none could be made.
+inline int ListenOnLoopback(int backlog, sockaddr_in *address)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    *address = sockaddr_in{};
+    address->sin_family = AF_INET;
+    address->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof *address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr *>(address), size) != 0
+        || ::listen(listener, backlog) != 0
+        || ::getsockname(listener, reinterpret_cast<sockaddr *>(address), &size) != 0) {
+        if (listener >= 0)
+            ::close(listener);
+        return -1;
+    }
+    return listener;
+}
+
 struct LoopbackPair
 {
     int listener = -1, server = -1, peer = -1;
@@ -19,18 +38,14 @@ struct LoopbackPair
     // system's, which grows), so that a full one stays full.
     explicit LoopbackPair(int peerReceiveBytes = 0)
     {
-        listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (::bind(listener, reinterpret_cast<sockaddr *>(&a), len) != 0 || ::listen(listener, 1) != 0
-            || ::getsockname(listener, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+        listener = ListenOnLoopback(1, &a);
+        if (listener < 0)
             return;
         peer = ::socket(AF_INET, SOCK_STREAM, 0);
         if (peerReceiveBytes > 0)
             ::setsockopt(peer, SOL_SOCKET, SO_RCVBUF, &peerReceiveBytes, sizeof peerReceiveBytes);
-        if (::connect(peer, reinterpret_cast<sockaddr *>(&a), len) != 0)
+        if (::connect(peer, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0)
             return;
         server = ::accept(listener, nullptr, nullptr);
         ::fcntl(server, F_SETFL, ::fcntl(server, F_GETFL) | O_NONBLOCK);

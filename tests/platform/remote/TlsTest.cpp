@@ -14,6 +14,7 @@
 #include "platform/remote/TlsIdentity.h"
 #include "platform/remote/TlsStream.h"
 #include "platform/remote/WireValue.h"
+#include "support/LoopbackPair.h"
 #include "support/TestSupport.h"
 #include "support/TestTls.h"
 
@@ -78,13 +79,9 @@ public:
     HandServer(std::shared_ptr<const TlsServerContext> context, Act act, QByteArray answer = {}, int recordBytes = 0)
         : m_context(std::move(context)), m_act(act), m_answer(std::move(answer)), m_recordBytes(recordBytes)
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), size) != 0 || ::listen(m_listener, 4) != 0
-            || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size) != 0)
+        m_listener = testsupport::ListenOnLoopback(4, &address);
+        if (m_listener < 0)
             return;
         m_port = ntohs(address.sin_port);
         m_thread.reset(QThread::create([this] { serve(); }));
@@ -95,7 +92,8 @@ public:
         m_stop = true;
         if (m_thread)
             m_thread->wait();
-        ::close(m_listener);
+        if (m_listener >= 0)
+            ::close(m_listener);
     }
 
     quint16 port() const { return m_port; }
