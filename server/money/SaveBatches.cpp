@@ -233,6 +233,9 @@ QString SaveBatches::runTransaction(std::unique_lock<std::mutex> &lock, std::deq
 QString SaveBatches::runWaiting(std::unique_lock<std::mutex> &lock, std::deque<Save *> &ran, WriteTransaction &shared,
                                 bool *ended)
 {
+    const bool careful = m_carefulLeft > 0;
+    if (careful)
+        --m_carefulLeft;
     while (!m_waiting.empty() && int(ran.size()) < MostSaves) {
         Save *s = m_waiting.front();
         m_waiting.pop_front();
@@ -240,14 +243,21 @@ QString SaveBatches::runWaiting(std::unique_lock<std::mutex> &lock, std::deque<S
         lock.unlock();
         // While no save has kept work in the transaction, the next one holds
         // all of it: its rollback may roll the whole transaction back.
-        shared.beginNextWithoutSavepoint(!shared.innerCommitted());
+        shared.beginNextWithoutSavepoint(!careful || !shared.innerCommitted());
         runOne(*s);
         shared.beginNextWithoutSavepoint(false);
         const bool stands = m_writer->inTransaction();
         lock.lock();
         if (!stands && shared.endedInside()) {
-            // The save was refused or failed, and answers so itself.
             *ended = true;
+            if (!careful && ran.size() > 1) {
+                // The saves before it were undone with it: all of them run
+                // again, each in a savepoint, the refused one deciding anew
+                // on what the others wrote.
+                putBack(ran);
+                m_carefulLeft = CarefulAfterUndo;
+            }
+            // Else the save was refused or failed, and answers so itself.
             return {};
         }
         if (!stands)
@@ -255,6 +265,15 @@ QString SaveBatches::runWaiting(std::unique_lock<std::mutex> &lock, std::deque<S
                                   "shared with other saves. Save it again.");
     }
     return {};
+}
+
+void SaveBatches::putBack(std::deque<Save *> &ran)
+{
+    for (auto s = ran.rbegin(); s != ran.rend(); ++s) {
+        (*s)->lost.clear();
+        m_waiting.push_front(*s);
+    }
+    ran.clear();
 }
 
 void SaveBatches::runOne(Save &save)

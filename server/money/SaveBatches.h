@@ -9,15 +9,22 @@
 // line. The writer's cache sees only its own commits, and a commit shared by
 // sixteen saves costs about what one costs.
 //
-// Each save runs in a WriteTransaction of its own inside the shared one (a
-// savepoint): a save that is refused or fails undoes its own work only, and
-// the others of its transaction stay. The first save of a transaction holds
-// all there is in it, and needs no savepoint (whose copies of the pages a
-// save changes were a sixth of a save that comes alone): when it is refused
-// or fails, the whole transaction is rolled back, and the saves waiting
-// behind it go into the next. A save is answered only after the
-// commit that holds it: an acknowledged save is in the database exactly as
-// before. When the shared transaction is lost (the commit fails, or a
+// Each save runs in a WriteTransaction of its own inside the shared one,
+// with no savepoint: SQLite's copies of the pages a savepoint's work changes
+// were a sixth of a save. A save that is refused or fails then rolls the
+// whole transaction back. The first save of a transaction holds all there
+// is in it: it answers its refusal, and the saves waiting behind it go into
+// the next transaction. A later one undoes the saves before it too: all of
+// them, itself included, go back to the head of the line and run again in
+// the next transaction, carefully: there each save after the first that
+// keeps work is a savepoint, and undoes its own work only when refused, as
+// in the CarefulAfterUndo transactions after it (a refusal is rare; a user
+// whose saves are all refused makes the others run twice in one
+// transaction of that many at most). A save must therefore be safe to run
+// again after its transaction was undone: it writes nothing but through the
+// connection it is given, and what it answers comes from its last run.
+// A save is answered only after the commit that holds it: an acknowledged
+// save is in the database exactly once. When the shared transaction is lost (the commit fails, or a
 // failure SQLite answers by rolling back the whole transaction), every save
 // made in it is answered with that failure and nothing of them stays.
 //
@@ -25,7 +32,8 @@
 // than the write limit of the session it came from
 // (SqlConnection::writeTimeLimit), or whose caller has gone meanwhile, is
 // stopped at its next statement and answered with the reason; its own work
-// is undone and the other saves of the transaction stay.
+// is undone, and the other saves of the transaction are kept (run again
+// when it was undone whole).
 //
 // The thread of the first save that finds no transaction running leads: it
 // takes the file's turn, runs the saves waiting (its own first, then those
@@ -55,6 +63,8 @@ public:
     // A transaction holds at most this many saves: a writer of another kind
     // waiting in the file's queue gets its turn after them.
     static constexpr int MostSaves = 64;
+    // The transactions that run carefully after one was undone by a refusal.
+    static constexpr int CarefulAfterUndo = 16;
 
     // The batches of the file `session` is open on, with its statement time
     // limit and stop flag: the same object for every caller while any of
@@ -63,7 +73,8 @@ public:
 
     // Runs `save` on the writer connection, inside the transaction it shares
     // with the saves that wait with it; `save` begins a WriteTransaction of
-    // its own, which nests. Answers "" once the transaction that holds its
+    // its own, which nests, and may be run more than once (above).
+    // Answers "" once the transaction that holds its
     // work has committed (or when it kept nothing of its own), else why its
     // work was not kept. `gone` (may be empty) answers true when nobody
     // waits for the save's answer any more: asked while it waits (at least
@@ -110,6 +121,9 @@ private:
     // rolled it back (*ended).
     QString runWaiting(std::unique_lock<std::mutex> &lock, std::deque<Save *> &ran, WriteTransaction &shared,
                        bool *ended);
+    // Puts the saves of a transaction undone back at the head of the line,
+    // in their order (the lock held).
+    void putBack(std::deque<Save *> &ran);
     void runOne(Save &save);
     // Marks `saves` answered (with `lost` when not kept).
     void answer(std::deque<Save *> &saves, const QString &lost);
@@ -139,4 +153,6 @@ private:
     // other connections' commits it was read under (used by the lead alone).
     WriteTransaction::Kept m_kept;
     qint64 m_keptMark = -1;
+    // Transactions still to run carefully (used by the lead alone).
+    int m_carefulLeft = 0;
 };

@@ -152,6 +152,43 @@ TEST_F(SaveBatchesTest, AFirstSaveRefusedLeavesTheSavesBehindItToTheNextTransact
     EXPECT_EQ(notes(), QList<int>({2, 4, 6}));
 }
 
+// Saves after the first take no savepoint: one refused after others undoes
+// them too, and all of them run again in the next transaction, where each
+// save is a savepoint: there the refused one undoes only its own work, and
+// so do the refusals of the transactions after it, each save run once.
+TEST_F(SaveBatchesTest, ALaterSaveRefusedRunsItsTransactionAgainCarefully)
+{
+    std::vector<std::atomic<int>> runs(7);
+    const auto counted = [&runs](int id, std::function<void(WriteTransaction &)> then = {}) -> Save {
+        return [&runs, id, inner = note(id, std::move(then))](sql::SqlConnection &db) {
+            ++runs[id];
+            inner(db);
+        };
+    };
+    const auto refused = [](WriteTransaction &tx) { tx.fail(QStringLiteral("refused")); };
+    ASSERT_TRUE(holder->beginTransaction());
+    std::vector<QString> answers =
+        sendWhileHeld({counted(1), counted(2), counted(3, refused), counted(4)}, {false, false, false, false});
+
+    for (const QString &answer : answers)
+        EXPECT_EQ(answer, QString()) << answer.toStdString();
+    EXPECT_EQ(notes(), QList<int>({1, 2, 4}));
+    EXPECT_EQ(batches->committed(), 1) << "the undone transaction committed nothing";
+    EXPECT_EQ(runs[1], 2);
+    EXPECT_EQ(runs[2], 2);
+    EXPECT_EQ(runs[3], 2) << "the refused save decided again on what the others wrote";
+    EXPECT_EQ(runs[4], 1);
+
+    // The next transaction is careful: its refused save undoes itself alone.
+    ASSERT_TRUE(holder->beginTransaction());
+    answers = sendWhileHeld({counted(5), counted(6, refused)});
+    EXPECT_EQ(answers, std::vector<QString>(2));
+    EXPECT_EQ(notes(), QList<int>({1, 2, 4, 5}));
+    EXPECT_EQ(runs[5], 1);
+    EXPECT_EQ(runs[6], 1);
+    EXPECT_EQ(batches->committed(), 2);
+}
+
 TEST_F(SaveBatchesTest, WhatATransactionKeptServesTheNextUntilAnotherConnectionCommits)
 {
     // A save keeps its number in its transaction and tells what it found
