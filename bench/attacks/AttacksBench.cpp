@@ -19,6 +19,9 @@
 //     files, each sent again as soon as it is answered;
 //  6. wrong passwords for "Admin" from 200 addresses (127.0.0.2 to
 //     127.0.0.201, bound as the connections' source), three a connection;
+//  8. new invoices saved from 16 sessions again and again, each refused
+//     for want of the right inside the writer's transaction it shares with
+//     the cashier's deposits;
 // 30. 1,000 keep-alive TLS connections to the HTTP port from 10 addresses,
 //     100 each, each asking the version every 15 s (opened again a second
 //     after the server closes or refuses one); 31. the same with one
@@ -1092,6 +1095,30 @@ int main(int argc, char **argv)
                             });
                         })
               && met;
+    if (Chosen(8)) {
+        billing::InvoiceSaveRequest refused;
+        refused.header.billType = 1;
+        refused.header.billDate = 20240310;
+        refused.header.billTime = 900;
+        refused.header.doctorId = 1;
+        refused.header.clinicId = 1;
+        refused.header.custId = 1;
+        billing::LineChange line;
+        line.kind = billing::LineChange::Insert;
+        line.line.procId = 1;
+        line.line.qty = 1;
+        refused.lines = {line};
+        const QString body =
+            QString::fromUtf8(QJsonDocument(billing::toJson(refused)).toJson(QJsonDocument::Compact));
+        met = RunAttack(program, 16,
+                        QStringLiteral("8. 16 sessions saving invoices without the right, again and again"),
+                        [&body](PlainClient &c, Answers &answers) {
+                            RepeatFor(AttackMs, [&] {
+                                answers.add(c.describe(c.call(QStringLiteral("TMoneyService.SaveInvoice"), {body})));
+                            });
+                        })
+              && met;
+    }
     if (Chosen(6)) {
         Answers answers;
         std::atomic<int> guesses{0};
