@@ -1108,16 +1108,15 @@ int main(int argc, char **argv)
         line.line.procId = 1;
         line.line.qty = 1;
         refused.lines = {line};
-        const QString body =
-            QString::fromUtf8(QJsonDocument(billing::toJson(refused)).toJson(QJsonDocument::Compact));
-        met = RunAttack(program, 16,
-                        QStringLiteral("8. 16 sessions saving invoices without the right, again and again"),
-                        [&body](PlainClient &c, Answers &answers) {
-                            RepeatFor(AttackMs, [&] {
-                                answers.add(c.describe(c.call(QStringLiteral("TMoneyService.SaveInvoice"), {body})));
-                            });
-                        })
-              && met;
+        const QString body = QString::fromUtf8(QJsonDocument(billing::toJson(refused)).toJson(QJsonDocument::Compact));
+        met =
+            RunAttack(program, 16, QStringLiteral("8. 16 sessions saving invoices without the right, again and again"),
+                      [&body](PlainClient &c, Answers &answers) {
+                          RepeatFor(AttackMs, [&] {
+                              answers.add(c.describe(c.call(QStringLiteral("TMoneyService.SaveInvoice"), {body})));
+                          });
+                      })
+            && met;
     }
     if (Chosen(6)) {
         Answers answers;
