@@ -108,11 +108,15 @@ public:
     // Makes the home the client's, points the client's connection settings
     // at the server's TCP port, connects `dm` and logs in as "Admin"; a
     // failure is printed with the last message `messages` recorded.
-    bool logIn(TDM &dm, const RecordingMessageService &messages)
+    bool logIn(TDM &dm, const RecordingMessageService &messages) { return logIn(dm, messages, port()); }
+    // The same to a server on `tcpPort` whose certificate has `fingerprint`
+    // (the server program started over this home: ProgramHome.h).
+    bool logIn(TDM &dm, const RecordingMessageService &messages, int tcpPort, const QString &fingerprint = {})
     {
         ProgramHome::set(m_home.path(), QStringLiteral("HalvoranClient"));
         ConnectionIni ini;
-        ini.tcpPort = port();
+        ini.tcpPort = tcpPort;
+        ini.fingerprint = fingerprint;
         dm.TimeoutMs = 600000;
         if (ini.write() && dm.ServerConnect()
             && dm.UserSecurityClient()->Login_User(Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret")))

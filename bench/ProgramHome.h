@@ -10,9 +10,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QHostAddress>
+#include <QProcess>
 #include <QTcpServer>
+#include <QThread>
 
+#include <csignal>
 #include <memory>
 #include <unistd.h>
 
@@ -67,6 +71,54 @@ inline std::shared_ptr<remote::RemoteConnection> LogInToProgram(const remote::Co
     }
     return c;
 }
+
+// The server program (offscreen, no tray) serving a home on loopback, in a
+// process of its own as at a site; terminated as a service manager stops
+// it when this goes.
+class ServerProcess
+{
+public:
+    // Starts `program` over `home` (`extra` added to its environment) and
+    // waits up to a minute until a call over `settings` is answered.
+    bool start(const QString &program, const QString &home, const remote::ConnectionSettings &settings,
+               const QProcessEnvironment &extra = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(extra);
+        m_process.setProcessEnvironment(env);
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start(program,
+                        {QStringLiteral("--home"), home, QStringLiteral("--listen"), QStringLiteral("127.0.0.1")});
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 60000 && m_process.state() != QProcess::NotRunning) {
+            remote::RemoteConnection c(settings);
+            QString error;
+            if (c.open(&error) && c.call(QStringLiteral("TMethodAdmin.GetVersion")).ok)
+                return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+    // Kills the program as a power cut or `kill -9` does.
+    void killHard()
+    {
+        ::kill(pid_t(m_process.processId()), SIGKILL);
+        m_process.waitForFinished(30000);
+    }
+    qint64 pid() const { return m_process.processId(); }
+    ~ServerProcess()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(60000))
+            m_process.kill();
+    }
+
+private:
+    QProcess m_process;
+};
 
 // A field of /proc/<pid>/status in kB (VmRSS, VmHWM), or a count (Threads);
 // 0 when unreadable.

@@ -230,40 +230,17 @@ public:
     // Starts the program and waits until it answers a call.
     bool start()
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcessEnvironment env;
         env.insert(QStringLiteral("SQLITE_TMPDIR"), m_tempDir.path());
         env.insert(QStringLiteral("TMPDIR"), m_tempDir.path());
-        m_process.setProcessEnvironment(env);
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.setStandardOutputFile(QProcess::nullDevice());
         // Another build's program when named, to measure it before and after a change in turns.
         const QString program = qEnvironmentVariable("BENCH_SERVER_PROGRAM", QStringLiteral(HALVORAN_SERVER_PROGRAM));
-        m_process.start(program, {QStringLiteral("--home"), m_home.path(), QStringLiteral("--listen"),
-                                  QStringLiteral("127.0.0.1")});
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 60000 && m_process.state() != QProcess::NotRunning) {
-            remote::RemoteConnection c(settings());
-            QString error;
-            if (c.open(&error) && c.call(QStringLiteral("TMethodAdmin.GetVersion")).ok)
-                return true;
-            QThread::msleep(20);
-        }
-        return fail(QStringLiteral("the program does not serve"));
+        m_process = std::make_unique<bench::ServerProcess>();
+        return m_process->start(program, m_home.path(), settings(), env)
+               || fail(QStringLiteral("the program does not serve"));
     }
     // Kills the program as a power cut or `kill -9` does.
-    void killHard()
-    {
-        ::kill(pid_t(m_process.processId()), SIGKILL);
-        m_process.waitForFinished(30000);
-    }
-    ~Program()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(60000))
-            m_process.kill();
-    }
+    void killHard() { m_process->killHard(); }
 
     remote::ConnectionSettings settings() const
     {
@@ -273,7 +250,7 @@ public:
     }
     int port() const { return m_port; }
     int httpPort() const { return m_httpPort; }
-    qint64 pid() const { return m_process.processId(); }
+    qint64 pid() const { return m_process->pid(); }
     const QByteArray &tempFolder() const { return m_temp; }
     const QString &file() const { return m_file; }
 
@@ -285,7 +262,7 @@ private:
     QString m_fingerprint;
     int m_port = 0;
     int m_httpPort = 0;
-    QProcess m_process;
+    std::unique_ptr<bench::ServerProcess> m_process;
 };
 
 // Opens `c` and logs in as `user`; false with the reason when either fails.

@@ -1,6 +1,8 @@
-// The front desk over a day of 5,000 invoices, end to end: the real
-// application server on a loopback port over a database made by the creation
-// batch, the client logged in, the front desk opened on the day (its list
+// The front desk over a day of 5,000 invoices, end to end: the server
+// program (HalvoranSvr) in a process of its own on a loopback port over a
+// database made by the creation batch, as a workstation meets it (sharing
+// no process, and so no heap settings, with the server), the client logged
+// in, the front desk opened on the day (its list
 // opened over the wire into the client's dataset, the grid, the day's total
 // and count) and then refreshed as its 50-second timer does, keeping the row.
 //
@@ -13,6 +15,7 @@
 // invoices); the second the rounds (default 3: more on a loaded machine).
 // Exits with 1 when a check fails or the target is missed.
 #include "bench/BenchServer.h"
+#include "bench/ProgramHome.h"
 #include "client/billing/Front_Desk.h"
 #include "client/billing/Front_DeskRules.h"
 #include "client/core/CommonClient.h"
@@ -104,9 +107,22 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "filling the day failed\n");
         return 1;
     }
+    int port = 0;
+    QString fingerprint, error;
+    if (!bench::PrepareProgramHome(served.home(), false, &port, &fingerprint, &error)) {
+        std::fprintf(stderr, "the program's home: %s\n", qPrintable(error));
+        return 1;
+    }
+    remote::ConnectionSettings settings = bench::Loopback(port);
+    settings.trust.fingerprint = fingerprint;
+    bench::ServerProcess program;
+    if (!program.start(QStringLiteral(HALVORAN_SERVER_PROGRAM), served.home(), settings)) {
+        std::fprintf(stderr, "the server program does not serve\n");
+        return 1;
+    }
     RecordingMessageService messages;
     TDM dm;
-    if (!served.start() || !served.logIn(dm, messages))
+    if (!served.logIn(dm, messages, port, fingerprint))
         return 1;
     Vel::SetAppRightToLeft(false);
     CurrentUser = TzSecUserInfo();
