@@ -116,7 +116,9 @@ int main(int argc, char **argv)
     remote::ConnectionSettings settings = bench::Loopback(port);
     settings.trust.fingerprint = fingerprint;
     bench::ServerProcess program;
-    if (!program.start(QStringLiteral(HALVORAN_SERVER_PROGRAM), served.home(), settings)) {
+    // Another build's program when named, to measure it before and after a change in turns.
+    const QString server = qEnvironmentVariable("BENCH_SERVER_PROGRAM", QStringLiteral(HALVORAN_SERVER_PROGRAM));
+    if (!program.start(server, served.home(), settings)) {
         std::fprintf(stderr, "the server program does not serve\n");
         return 1;
     }
