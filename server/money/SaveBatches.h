@@ -19,14 +19,15 @@
 // the next transaction, carefully: there each save after the first that
 // keeps work is a savepoint, and undoes its own work only when refused, as
 // in the CarefulAfterUndo transactions after it (a refusal is rare; a user
-// whose saves are all refused makes the others run twice in one
-// transaction of that many at most). A save must therefore be safe to run
+// whose saves are all refused makes at most one transaction in
+// CarefulAfterUndo + 1 run twice). A save must therefore be safe to run
 // again after its transaction was undone: it writes nothing but through the
 // connection it is given, and what it answers comes from its last run.
 // A save is answered only after the commit that holds it: an acknowledged
-// save is in the database exactly once. When the shared transaction is lost (the commit fails, or a
-// failure SQLite answers by rolling back the whole transaction), every save
-// made in it is answered with that failure and nothing of them stays.
+// save is in the database exactly once. When the shared transaction is
+// lost (the commit fails, or a failure SQLite answers by rolling back the
+// whole transaction), every save made in it is answered with that failure
+// and nothing of them stays.
 //
 // A save holds the shared transaction briefly at most: one that runs longer
 // than the write limit of the session it came from
