@@ -72,6 +72,13 @@ inline std::shared_ptr<remote::RemoteConnection> LogInToProgram(const remote::Co
     return c;
 }
 
+// The server program a benchmark runs: `built` (this build's), or another
+// build's named by BENCH_SERVER_PROGRAM, to measure a change in turns.
+inline QString ServerProgram(const char *built)
+{
+    return qEnvironmentVariable("BENCH_SERVER_PROGRAM", QString::fromUtf8(built));
+}
+
 // The server program (offscreen, no tray) serving a home on loopback, in a
 // process of its own as at a site; terminated as a service manager stops
 // it when this goes.

@@ -233,10 +233,8 @@ public:
         QProcessEnvironment env;
         env.insert(QStringLiteral("SQLITE_TMPDIR"), m_tempDir.path());
         env.insert(QStringLiteral("TMPDIR"), m_tempDir.path());
-        // Another build's program when named, to measure it before and after a change in turns.
-        const QString program = qEnvironmentVariable("BENCH_SERVER_PROGRAM", QStringLiteral(HALVORAN_SERVER_PROGRAM));
         m_process = std::make_unique<bench::ServerProcess>();
-        return m_process->start(program, m_home.path(), settings(), env)
+        return m_process->start(bench::ServerProgram(HALVORAN_SERVER_PROGRAM), m_home.path(), settings(), env)
                || fail(QStringLiteral("the program does not serve"));
     }
     // Kills the program as a power cut or `kill -9` does.

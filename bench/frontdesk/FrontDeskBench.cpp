@@ -116,9 +116,7 @@ int main(int argc, char **argv)
     remote::ConnectionSettings settings = bench::Loopback(port);
     settings.trust.fingerprint = fingerprint;
     bench::ServerProcess program;
-    // Another build's program when named, to measure it before and after a change in turns.
-    const QString server = qEnvironmentVariable("BENCH_SERVER_PROGRAM", QStringLiteral(HALVORAN_SERVER_PROGRAM));
-    if (!program.start(server, served.home(), settings)) {
+    if (!program.start(bench::ServerProgram(HALVORAN_SERVER_PROGRAM), served.home(), settings)) {
         std::fprintf(stderr, "the server program does not serve\n");
         return 1;
     }

@@ -26,7 +26,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QThread>
 
 #include <atomic>
@@ -160,26 +159,14 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(env);
-    program.setStandardErrorFile(QProcess::nullDevice());
-    program.setStandardOutputFile(QProcess::nullDevice());
-    program.start(QStringLiteral(HALVORAN_SERVER_PROGRAM),
-                  {QStringLiteral("--home"), home.path(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1")});
     remote::ConnectionSettings settings = bench::Loopback(port);
     settings.trust.fingerprint = fingerprint;
-    QElapsedTimer started;
-    started.start();
-    while (!bench::LogInToProgram(settings, &error)) {
-        if (started.elapsed() > 60000 || program.state() == QProcess::NotRunning) {
-            std::fprintf(stderr, "the program does not serve: %s\n", qPrintable(error));
-            return 1;
-        }
-        QThread::msleep(100);
+    bench::ServerProcess program;
+    if (!program.start(QStringLiteral(HALVORAN_SERVER_PROGRAM), home.path(), settings)) {
+        std::fprintf(stderr, "the program does not serve\n");
+        return 1;
     }
-    const qint64 pid = program.processId();
+    const qint64 pid = program.pid();
     QThread::msleep(afterMs);
     std::printf("%d groups of %d clients, %d s each, read %d s after; started: %lld MiB resident, %lld threads, "
                 "%lld descriptors\n",
@@ -196,8 +183,6 @@ int main(int argc, char **argv)
                     f.afterKb / 1024, f.threads, f.descriptors);
         std::fflush(stdout);
     }
-    program.terminate();
-    program.waitForFinished(60000);
     const double growth = double(all.back().afterKb - all.front().afterKb) / double(all.front().afterKb);
     const bool met = growth <= GrowthTarget && failed == 0;
     std::printf("after the last group %+.1f %% of after the first (target at most %+.0f %%): %s; %d calls failed\n",

@@ -1,7 +1,8 @@
-// A listening loopback socket, and a connected pair of loopback TCP sockets for tests of a server's side of a
-// connection: `server` non-blocking, as the networking threads keep theirs;
-// `peer` blocking. The server's descriptor goes to whatever the test hands
-// it to (an outbox closes it); the pair closes the others.
+// A listening loopback socket, and a connected pair of loopback TCP sockets
+// for tests of a server's side of a connection: `server` non-blocking, as
+// the networking threads keep theirs; `peer` blocking. The server's
+// descriptor goes to whatever the test hands it to (an outbox closes it);
+// the pair closes the others.
 #pragma once
 
 #include <arpa/inet.h>

@@ -167,8 +167,7 @@ TEST_F(SaveBatchesTest, ALaterSaveRefusedRunsItsTransactionAgainCarefully)
     };
     const auto refused = [](WriteTransaction &tx) { tx.fail(QStringLiteral("refused")); };
     ASSERT_TRUE(holder->beginTransaction());
-    std::vector<QString> answers =
-        sendWhileHeld({counted(1), counted(2), counted(3, refused), counted(4)}, {false, false, false, false});
+    std::vector<QString> answers = sendWhileHeld({counted(1), counted(2), counted(3, refused), counted(4)});
 
     for (const QString &answer : answers)
         EXPECT_EQ(answer, QString()) << answer.toStdString();
