@@ -1,5 +1,7 @@
 #include "ProcessHeap.h"
 
+#include "BufferPool.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <malloc.h>
@@ -10,9 +12,18 @@ namespace ProcessHeap {
 
 namespace {
 
+BufferPool &keptBuffers()
+{
+    // Never destroyed: the trimmer's thread uses it as long as the process lives.
+    static BufferPool *const pool =
+        new BufferPool({MappedFromBytes, KeptBufferMostBytes, KeptBuffersMostBytes, KeptUnused});
+    return *pool;
+}
+
 // The thread that trims, once asked and a moment has passed: what the
 // asking call still held (its request, its answer on their way out) is gone
-// by then, whatever order its parts were freed in.
+// by then, whatever order its parts were freed in. While buffers are kept
+// for reuse it looks at them each second too, and lets go of the unused.
 class Trimmer
 {
 public:
@@ -25,17 +36,38 @@ public:
         m_wake.notify_one();
     }
 
+    void watchKept()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_watching)
+                return;
+            m_watching = true;
+        }
+        m_wake.notify_one();
+    }
+
     void run()
     {
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_wake.wait(lock, [this] { return m_asked; });
+            if (m_watching)
+                m_wake.wait_for(lock, KeptUnused, [this] { return m_asked; });
+            else
+                m_wake.wait(lock, [this] { return m_asked || m_watching; });
+            const bool trim = m_asked;
             // Asks that come meanwhile are served by this trim.
-            m_wake.wait_for(lock, TrimDelay, [] { return false; });
+            if (trim)
+                m_wake.wait_for(lock, TrimDelay, [] { return false; });
             m_asked = false;
             lock.unlock();
-            malloc_trim(0);
+            keptBuffers().releaseUnused();
+            if (trim)
+                malloc_trim(0);
             lock.lock();
+            // Under the lock: a buffer kept meanwhile, whose watchKept found
+            // the watch still on, is seen here.
+            m_watching = keptBuffers().heldBytes() > 0;
         }
     }
 
@@ -44,6 +76,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_asked = false;
+    bool m_watching = false;
 };
 
 Trimmer &trimmer()
@@ -91,6 +124,24 @@ void GiveBackAtIdleThreadEnd()
 {
     static thread_local TrimAtIdleEnd mark;
     mark.idleFromNow();
+}
+
+QByteArray TakeKeptBuffer(qsizetype bytes)
+{
+    return keptBuffers().take(bytes);
+}
+
+void KeepForReuse(const QByteArray &buffer)
+{
+    if (buffer.capacity() < MappedFromBytes)
+        return;
+    keptBuffers().keep(buffer);
+    trimmer().watchKept();
+}
+
+qint64 KeptBufferBytes()
+{
+    return keptBuffers().heldBytes();
 }
 
 } // namespace ProcessHeap

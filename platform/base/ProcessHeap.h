@@ -8,9 +8,12 @@
 // much ends, the free pages of every arena go back (malloc_trim), and so
 // they do once a pool's thread ends after idling: what the thread and the
 // libraries free as it ends comes after the trims its calls asked for.
+// Large answers' buffers are kept a moment for the next ones instead
+// (KeepForReuse): while calls come, their pages are not mapped and faulted
+// in afresh for each answer; once the server idles, they go too.
 #pragma once
 
-#include <QtGlobal>
+#include <QByteArray>
 
 #include <chrono>
 
@@ -33,5 +36,19 @@ void GiveBackFree();
 // ask anyway.
 void GiveBackAtIdleThreadEnd();
 constexpr std::chrono::seconds IdleBeforeEnd{1};
+
+// Large buffers kept for reuse (BufferPool), from the mapped size up: the
+// most one may hold, all of them together, and how long one is kept unused.
+constexpr qsizetype KeptBufferMostBytes = 16 * 1024 * 1024;
+constexpr qint64 KeptBuffersMostBytes = 32 * 1024 * 1024;
+constexpr std::chrono::seconds KeptUnused{1};
+// A buffer of `bytes` or more, empty, that was written before; a null one
+// when none is kept free.
+QByteArray TakeKeptBuffer(qsizetype bytes);
+// Keeps `buffer` (an answer handed on to be sent, say) for TakeKeptBuffer
+// once every other copy of it is gone.
+void KeepForReuse(const QByteArray &buffer);
+// What the kept buffers hold.
+qint64 KeptBufferBytes();
 
 } // namespace ProcessHeap

@@ -2,6 +2,8 @@
 
 #include "TlsStream.h"
 
+#include "platform/base/ProcessHeap.h"
+
 #include <cerrno>
 #include <chrono>
 #include <linux/sockios.h>
@@ -130,12 +132,12 @@ Outbox::Result Outbox::send(std::initializer_list<QByteArray> pieces)
         for (const QByteArray &p : pieces)
             whole += p;
         if (!whole.isEmpty())
-            m_queue.push_back(whole);
+            queue(whole);
         added = whole.size();
     } else {
         for (const QByteArray &p : pieces) {
             if (!p.isEmpty()) {
-                m_queue.push_back(p);
+                queue(p);
                 added += p.size();
             }
         }
@@ -147,6 +149,13 @@ Outbox::Result Outbox::send(std::initializer_list<QByteArray> pieces)
     if (!writeQueued())
         return Result::Closed;
     return m_queue.empty() ? Result::Sent : Result::StartedWaiting;
+}
+
+void Outbox::queue(const QByteArray &piece)
+{
+    m_queue.push_back(piece);
+    // Written for good: once sent and let go, a large answer's buffer serves the next one.
+    ProcessHeap::KeepForReuse(piece);
 }
 
 bool Outbox::flush()

@@ -80,6 +80,7 @@ public:
     int shutSending();
 
 private:
+    void queue(const QByteArray &piece); // under the lock
     bool writeQueued(); // under the lock; false when broken
     bool writeQueuedTls();
     void sent(qint64 bytes);

@@ -9,6 +9,7 @@
 #include "PacketTextWriter.h"
 
 #include "platform/base/CallMemory.h"
+#include "platform/base/ProcessHeap.h"
 #include "platform/base/Currency.h"
 #include "platform/base/WallClock.h"
 
@@ -28,12 +29,7 @@ namespace remote {
 class TextOut
 {
 public:
-    explicit TextOut(qsizetype expected)
-    {
-        m_buffer.resize(std::max<qsizetype>(expected, 256));
-        m_at = m_buffer.data();
-        m_end = m_at + m_buffer.size();
-    }
+    explicit TextOut(qsizetype expected) { growTo(std::max<qsizetype>(expected, 256)); }
 
     char *room(qsizetype n)
     {
@@ -64,12 +60,8 @@ public:
     // Room for `bytes` in all, made now (what is written is kept).
     void reserve(qsizetype bytes)
     {
-        if (bytes > m_buffer.size()) {
-            const qsizetype used = size();
-            m_buffer.resize(bytes);
-            m_at = m_buffer.data() + used;
-            m_end = m_buffer.data() + m_buffer.size();
-        }
+        if (bytes > m_buffer.size())
+            growTo(bytes);
     }
 
     QByteArray take()
@@ -79,10 +71,21 @@ public:
     }
 
 private:
-    void grow(qsizetype n)
+    void grow(qsizetype n) { growTo(std::max(size() + n, m_buffer.size() * 2)); }
+
+    // A large buffer comes from those the server kept (ProcessHeap), its
+    // pages already there, when one is free.
+    void growTo(qsizetype bytes)
     {
-        const qsizetype used = m_at - m_buffer.constData();
-        m_buffer.resize(std::max(used + n, m_buffer.size() * 2));
+        const qsizetype used = m_at ? size() : 0;
+        QByteArray kept = bytes >= ProcessHeap::MappedFromBytes ? ProcessHeap::TakeKeptBuffer(bytes) : QByteArray();
+        if (kept.isNull()) {
+            m_buffer.resize(bytes);
+        } else {
+            kept.resize(bytes);
+            std::memcpy(kept.data(), m_buffer.constData(), size_t(used));
+            m_buffer = std::move(kept);
+        }
         m_at = m_buffer.data() + used;
         m_end = m_buffer.data() + m_buffer.size();
     }

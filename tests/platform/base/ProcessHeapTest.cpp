@@ -163,3 +163,21 @@ TEST(ProcessHeap, WhatAThreadFreedGoesBackWhenItEndsIdle)
                                           << " once freed, " << now / 1024 << " after the thread's end";
     std::free(pin);
 }
+
+TEST(ProcessHeap, AKeptBufferServesTheNextLargeOneAndIsLetGoOnceUnused)
+{
+    QByteArray answer(ProcessHeap::MappedFromBytes, 'a');
+    const char *storage = answer.constData();
+    ProcessHeap::KeepForReuse(answer);
+    answer = QByteArray();
+    QByteArray next = ProcessHeap::TakeKeptBuffer(ProcessHeap::MappedFromBytes);
+    EXPECT_EQ(next.constData(), storage);
+
+    ProcessHeap::KeepForReuse(next);
+    next = QByteArray();
+    EXPECT_GE(ProcessHeap::KeptBufferBytes(), ProcessHeap::MappedFromBytes);
+    const auto deadline = std::chrono::steady_clock::now() + 4 * ProcessHeap::KeptUnused;
+    while (ProcessHeap::KeptBufferBytes() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(ProcessHeap::KeptBufferBytes(), 0) << "the unused buffer was kept on";
+}

@@ -1,6 +1,8 @@
 // The outbox's watch of a peer that stops reading, over a real loopback TCP
-// connection whose peer reads nothing.
+// connection whose peer reads nothing; and a large answer's buffer, kept to
+// serve the next one only once it has left.
 #include "platform/remote/Outbox.h"
+#include "platform/base/ProcessHeap.h"
 #include "tests/support/LoopbackPair.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <sys/socket.h>
 
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -35,6 +38,41 @@ TEST(Outbox, BytesWrittenPastItCountAsIdleFromWhenTheyAreFirstSeen)
         idle = out.idleMs();
     }
     EXPECT_GE(idle, 50) << "and keeps not reading";
+}
+
+TEST(Outbox, ALargeAnswerWaitingToLeaveIsNotWrittenOverAndServesTheNextOnceSent)
+{
+    testsupport::LoopbackPair pair(16 * 1024);
+    ASSERT_GE(pair.server, 0);
+    const int sendBuffer = 64 * 1024; // fixed: the system keeps little of the answer
+    ::setsockopt(pair.server, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+    remote::Outbox out(pair.server);
+    constexpr qsizetype Bytes = 2 * 1024 * 1024;
+    QByteArray answer(Bytes, 'a');
+    const char *storage = answer.constData();
+    ASSERT_EQ(out.send(answer), remote::Outbox::Result::StartedWaiting);
+    answer = QByteArray();
+
+    // Every buffer kept free now is taken (and held): none is the waiting answer's.
+    std::vector<QByteArray> taken;
+    for (QByteArray b; !(b = ProcessHeap::TakeKeptBuffer(ProcessHeap::MappedFromBytes)).isNull();) {
+        EXPECT_NE(b.constData(), storage);
+        b.fill('b', b.capacity());
+        taken.push_back(b);
+    }
+
+    QByteArray received(Bytes, '\0');
+    qsizetype at = 0;
+    while (at < Bytes) {
+        ASSERT_TRUE(out.flush());
+        const ssize_t n = ::recv(pair.peer, received.data() + at, size_t(Bytes - at), 0);
+        ASSERT_GT(n, 0);
+        at += n;
+    }
+    EXPECT_EQ(received.count('a'), Bytes) << "the answer arrived as it was written";
+    EXPECT_EQ(out.queuedBytes(), 0);
+    EXPECT_EQ(ProcessHeap::TakeKeptBuffer(ProcessHeap::MappedFromBytes).constData(), storage)
+        << "once sent, its buffer serves the next answer";
 }
 
 } // namespace
