@@ -1,6 +1,8 @@
 // The clinics-income report (436) over a month of 100,000 bills with their
-// vouchers, end to end: the real application server on a loopback port over
-// a database made by the creation batch, the client logged in, the report's
+// vouchers, end to end: the server program on a loopback port, in a process
+// of its own as at a clinic (in this one, the server's own heap settings and
+// trims would hold for the client too), over a database made by the
+// creation batch, the client logged in, the report's
 // dialog given the month and its Ok pressed; the clock runs from the click
 // to the last page laid out (the moment the pages reach the preview). That
 // is the dataset's text registered and opened over the wire, the rows read
@@ -21,6 +23,7 @@
 // engine. The month's size is the first argument (default 100,000 bills).
 // Exits with 1 when a check fails or the target is missed.
 #include "bench/BenchServer.h"
+#include "bench/ProgramHome.h"
 #include "client/core/CommonClient.h"
 #include "client/core/ReportLoader.h"
 #include "client/reports/PrintUnit.h"
@@ -170,9 +173,22 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "filling the month failed\n");
         return 1;
     }
+    int port = 0;
+    QString fingerprint, error;
+    if (!bench::PrepareProgramHome(served.home(), false, &port, &fingerprint, &error)) {
+        std::fprintf(stderr, "the program's home: %s\n", qPrintable(error));
+        return 1;
+    }
+    remote::ConnectionSettings settings = bench::Loopback(port);
+    settings.trust.fingerprint = fingerprint;
+    bench::ServerProcess program;
+    if (!program.start(bench::ServerProgram(HALVORAN_SERVER_PROGRAM), served.home(), settings)) {
+        std::fprintf(stderr, "the server program does not serve\n");
+        return 1;
+    }
     RecordingMessageService messages;
     TDM dm;
-    if (!served.start() || !served.logIn(dm, messages))
+    if (!served.logIn(dm, messages, port, fingerprint))
         return 1;
     Vel::SetAppRightToLeft(false);
     ReportEnvironment &env = CurrentReportEnvironment();
