@@ -2,6 +2,7 @@
 // ready to serve TLS on a free loopback port.
 #pragma once
 
+#include "bench/BenchServer.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/remote/TlsIdentity.h"
 #include "server/startup/ServerCertificate.h"
@@ -17,6 +18,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <unistd.h>
 
@@ -108,6 +110,24 @@ public:
             QThread::msleep(20);
         }
         return false;
+    }
+    // Makes `home` ready for `program` (TLS on a free loopback port, no
+    // plain calls) and starts it there; sets *port and *fingerprint for the
+    // clients, or prints why it cannot serve and answers false.
+    bool startOver(const QString &program, const QString &home, int *port, QString *fingerprint)
+    {
+        QString error;
+        if (!PrepareProgramHome(home, false, port, fingerprint, &error)) {
+            std::fprintf(stderr, "the program's home: %s\n", qPrintable(error));
+            return false;
+        }
+        remote::ConnectionSettings settings = Loopback(*port);
+        settings.trust.fingerprint = *fingerprint;
+        if (!start(program, home, settings)) {
+            std::fprintf(stderr, "the server program does not serve\n");
+            return false;
+        }
+        return true;
     }
     // Kills the program as a power cut or `kill -9` does.
     void killHard()

@@ -174,18 +174,10 @@ int main(int argc, char **argv)
         return 1;
     }
     int port = 0;
-    QString fingerprint, error;
-    if (!bench::PrepareProgramHome(served.home(), false, &port, &fingerprint, &error)) {
-        std::fprintf(stderr, "the program's home: %s\n", qPrintable(error));
-        return 1;
-    }
-    remote::ConnectionSettings settings = bench::Loopback(port);
-    settings.trust.fingerprint = fingerprint;
+    QString fingerprint;
     bench::ServerProcess program;
-    if (!program.start(bench::ServerProgram(HALVORAN_SERVER_PROGRAM), served.home(), settings)) {
-        std::fprintf(stderr, "the server program does not serve\n");
+    if (!program.startOver(bench::ServerProgram(HALVORAN_SERVER_PROGRAM), served.home(), &port, &fingerprint))
         return 1;
-    }
     RecordingMessageService messages;
     TDM dm;
     if (!served.logIn(dm, messages, port, fingerprint))
