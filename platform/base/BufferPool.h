@@ -34,8 +34,8 @@ public:
     // one when no kept buffer is free and large enough.
     QByteArray take(qsizetype bytes);
     // Keeps `buffer`'s storage, to be taken once every other copy of it is
-    // gone; the oldest kept buffers make way past the held limit. Whoever
-    // still holds a copy must not write to it any more.
+    // gone; the oldest kept buffers make way past the held limit. A copy
+    // still held is shared with the pool: writing to it copies it first.
     void keep(const QByteArray &buffer, Clock::time_point now = Clock::now());
     // Lets go of the buffers kept and unused since `unused` before `now`;
     // whether any is still kept.
