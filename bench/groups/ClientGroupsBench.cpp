@@ -137,8 +137,7 @@ int main(int argc, char **argv)
     QString error;
     int port = 0;
     QString fingerprint;
-    if (!testsupport::CreateSeededDatabase(home.path(), &error, QStringLiteral("Clinic"))
-        || !bench::PrepareProgramHome(home.path(), false, &port, &fingerprint, &error)) {
+    if (!testsupport::CreateSeededDatabase(home.path(), &error, QStringLiteral("Clinic"))) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
@@ -159,13 +158,11 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    bench::ServerProcess program;
+    if (!program.startOver(QStringLiteral(HALVORAN_SERVER_PROGRAM), home.path(), &port, &fingerprint))
+        return 1;
     remote::ConnectionSettings settings = bench::Loopback(port);
     settings.trust.fingerprint = fingerprint;
-    bench::ServerProcess program;
-    if (!program.start(QStringLiteral(HALVORAN_SERVER_PROGRAM), home.path(), settings)) {
-        std::fprintf(stderr, "the program does not serve\n");
-        return 1;
-    }
     const qint64 pid = program.pid();
     QThread::msleep(afterMs);
     std::printf("%d groups of %d clients, %d s each, read %d s after; started: %lld MiB resident, %lld threads, "
