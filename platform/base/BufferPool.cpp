@@ -44,18 +44,18 @@ QByteArray BufferPool::take(qsizetype bytes)
     return taken;
 }
 
-void BufferPool::keep(const QByteArray &buffer, Clock::time_point now)
+bool BufferPool::keep(const QByteArray &buffer, Clock::time_point now)
 {
     const qsizetype bytes = buffer.capacity();
     if (bytes < m_limits.fromBytes || bytes > m_limits.mostBytes || bytes > m_limits.heldBytes)
-        return;
+        return false;
     std::vector<Kept> gone;
     {
         std::lock_guard lock(m_mutex);
         for (Kept &k : m_kept) {
             if (k.buffer.constData() == buffer.constData()) {
                 k.since = now;
-                return;
+                return true;
             }
         }
         while (m_held + bytes > m_limits.heldBytes) {
@@ -67,6 +67,7 @@ void BufferPool::keep(const QByteArray &buffer, Clock::time_point now)
         m_held += bytes;
     }
     // What made way is freed here, out of the lock.
+    return true;
 }
 
 bool BufferPool::releaseUnused(Clock::time_point now)

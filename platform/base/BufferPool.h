@@ -36,7 +36,8 @@ public:
     // Keeps `buffer`'s storage, to be taken once every other copy of it is
     // gone; the oldest kept buffers make way past the held limit. A copy
     // still held is shared with the pool: writing to it copies it first.
-    void keep(const QByteArray &buffer, Clock::time_point now = Clock::now());
+    // Whether the pool holds it now (a buffer outside the limits it does not).
+    bool keep(const QByteArray &buffer, Clock::time_point now = Clock::now());
     // Lets go of the buffers kept and unused since `unused` before `now`;
     // whether any is still kept.
     bool releaseUnused(Clock::time_point now = Clock::now());

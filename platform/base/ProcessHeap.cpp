@@ -133,10 +133,9 @@ QByteArray TakeKeptBuffer(qsizetype bytes)
 
 void KeepForReuse(const QByteArray &buffer)
 {
-    if (buffer.capacity() < MappedFromBytes)
-        return;
-    keptBuffers().keep(buffer);
-    trimmer().watchKept();
+    // Only a buffer the pool took wakes the watch: most answers are small.
+    if (keptBuffers().keep(buffer))
+        trimmer().watchKept();
 }
 
 qint64 KeptBufferBytes()
